@@ -1,0 +1,98 @@
+#include "server.h"
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <iostream>
+#include <random>
+#include <string>
+
+namespace tolvex::standin {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+// The service drops connections left idle; so does the stand-in, so that a client's reuse of a
+// connection the other side has closed gets exercised in demos too.
+constexpr auto kIdleTimeout = std::chrono::seconds(30);
+constexpr std::string_view kCookieName = "standin_session";
+
+std::string NewSessionId() {
+    static std::mt19937_64 random{std::random_device{}()};
+    constexpr char kHex[] = "0123456789abcdef";
+    std::string id;
+    for (auto bits = random(); id.size() < 16; bits >>= 4) id += kHex[bits & 15];
+    return id;
+}
+
+bool CarriesSession(const http::request<http::string_body>& request) {
+    auto cookies = request[http::field::cookie];
+    return cookies.find(std::string(kCookieName) + "=") != std::string_view::npos;
+}
+
+http::response<http::string_body> Respond(const http::request<http::string_body>& request,
+                                          const Account& account, std::string& log) {
+    bool hasSession = CarriesSession(request);
+    std::string_view target(request.target().data(), request.target().size());
+    Answer answer = request.method() == http::verb::get
+                        ? AnswerGet(target, account)
+                        : Answer{404, "text/plain; charset=utf-8", "Not Found\n", ""};
+    log = std::string(request.method_string()) + " " + MaskPassword(target) + " -> " +
+          std::to_string(answer.status);
+    if (!answer.resultCode.empty()) log += " repy=" + answer.resultCode;
+    log += hasSession ? " (cookie sent back)" : " (no cookie)";
+
+    http::response<http::string_body> response{static_cast<http::status>(answer.status),
+                                               request.version()};
+    response.set(http::field::server, "tolvex-standin");
+    response.set(http::field::content_type, answer.contentType);
+    if (!hasSession) {
+        response.set(http::field::set_cookie,
+                     std::string(kCookieName) + "=" + NewSessionId() + "; path=/; HttpOnly");
+    }
+    response.keep_alive(request.keep_alive());
+    response.body() = std::move(answer.body);
+    response.prepare_payload();
+    return response;
+}
+
+asio::awaitable<void> Session(beast::tcp_stream stream, Account account) {
+    beast::flat_buffer buffer;
+    try {
+        while (true) {
+            stream.expires_after(kIdleTimeout);
+            http::request<http::string_body> request;
+            co_await http::async_read(stream, buffer, request, asio::use_awaitable);
+            std::string log;
+            auto response = Respond(request, account, log);
+            std::cerr << log << std::endl;
+            co_await http::async_write(stream, response, asio::use_awaitable);
+            if (!response.keep_alive()) break;
+        }
+    } catch (const beast::system_error& failure) {
+        // The client closed the connection or stayed silent: the usual ends of a session.
+        if (failure.code() != http::error::end_of_stream &&
+            failure.code() != beast::error::timeout) {
+            std::cerr << "connection ended: " << failure.code().message() << std::endl;
+        }
+    }
+    beast::error_code ignored;
+    stream.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+}
+
+}  // namespace
+
+asio::awaitable<void> Serve(asio::ip::tcp::acceptor acceptor, Account account) {
+    while (true) {
+        auto socket = co_await acceptor.async_accept(asio::use_awaitable);
+        asio::co_spawn(acceptor.get_executor(),
+                       Session(beast::tcp_stream(std::move(socket)), account), asio::detached);
+    }
+}
+
+}  // namespace tolvex::standin
