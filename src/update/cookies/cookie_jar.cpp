@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstdint>
-#include <iterator>
+#include <utility>
 
 #include "cookie_matching.h"
 #include "set_cookie_parser.h"
