@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <optional>
+#include <ostream>
 #include <string_view>
 
 namespace tolvex::update {
@@ -16,6 +17,9 @@ struct DateCase {
     std::string_view text;
     std::optional<sys_seconds> expected;  // nothing: the date must be rejected
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const DateCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr sys_seconds At(year_month_day date, hours h, minutes m, seconds s) {
     return sys_days{date} + h + m + s;

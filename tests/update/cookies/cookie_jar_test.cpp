@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,9 @@ struct JarCase {
     std::chrono::seconds at = 1s;
     bool secure = false;
 };
+
+// Names the case in test listings instead of dumping its bytes.
+void PrintTo(const JarCase& c, std::ostream* out) { *out << c.name; }
 
 class CookieJarCase : public ::testing::TestWithParam<JarCase> {};
 
