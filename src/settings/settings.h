@@ -19,7 +19,7 @@ struct StoredSettings {
 
 // Reading or writing the settings failed; what() is the text shown to the user.
 class SettingsFailure : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 
