@@ -42,11 +42,18 @@ bool SaysClose(beast::string_view value) {
     return false;
 }
 
-// The first line still in the read buffer, up to CR or LF; Beast leaves it there after it
-// rejects a status line.
-std::string RawFirstLine(beast::flat_buffer& buffer) {
+// The message for a status line that Beast rejected: the line as received, which Beast leaves
+// in the read buffer. An empty line, or a readable one that ends in LF alone (which Beast does
+// not accept), would make a message that tells the user nothing, so those say what is wrong.
+std::string StartLineFailure(const error_code& error, beast::flat_buffer& buffer) {
     std::string_view bytes(static_cast<const char*>(buffer.data().data()), buffer.size());
-    return std::string(bytes.substr(0, bytes.find_first_of("\r\n")));
+    std::size_t end = bytes.find_first_of("\r\n");
+    std::string_view line = bytes.substr(0, end);
+    if (line.empty()) return "Malformed reply from the service: empty status line.";
+    if (error == http::error::bad_reason && end != std::string_view::npos && bytes[end] == '\n') {
+        return "Malformed reply from the service: bad line ending.";
+    }
+    return DecodeToUtf8(line, "");
 }
 
 std::string FailureMessage(const error_code& error) {
@@ -87,8 +94,7 @@ Reply ReadReply(Connection& connection, Connection::Deadline deadline,
             http::async_read_header(stream, buffer, *parser, std::move(handler));
         });
         if (error) {
-            if (IsStartLineError(error))
-                throw ExchangeFailure(DecodeToUtf8(RawFirstLine(buffer), ""));
+            if (IsStartLineError(error)) throw ExchangeFailure(StartLineFailure(error, buffer));
             bool nothing = !receivedAny && !parser->got_some() && buffer.size() == 0;
             bool lost = IsClosed(error) || error == asio::error::connection_reset;
             if (nothing && lost) throw ClosedBeforeReply(FailureMessage(error));
