@@ -53,6 +53,7 @@ void Application::ShowWarning(QWidget* parent, const std::string& text) {
                     QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
+    box.setEscapeButton(QMessageBox::Ok);
     Ask(box);
 }
 
