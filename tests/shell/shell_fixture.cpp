@@ -30,11 +30,11 @@ ShellFixture::ShellFixture() {
     settings::MakeSecretServiceStore()->Remove();
 }
 
-ShellSetup ShellFixture::Setup() const {
+ShellSetup ShellFixture::Setup(std::chrono::milliseconds interval) const {
     ShellSetup setup = ProgramSetup(dir_.filePath(QStringLiteral("tolvex-client")).toStdString());
     setup.clock = [] { return update::LocalDateTime{2026, 12, 22, 5, 7}; };
     setup.timeStampFormat = {"-", ":"};
-    setup.autoUpdateInterval = std::chrono::minutes(10);
+    setup.autoUpdateInterval = interval;
     // An update that a test does not expect is refused at once instead of leaving the machine.
     setup.exchange.serviceHost = "127.0.0.1";
     setup.exchange.port = ClosedPort();

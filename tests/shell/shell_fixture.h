@@ -46,9 +46,9 @@ class ShellFixture {
     ShellFixture();
 
     // The program's setup with the executable in the directory, a clock fixed at
-    // 2026-12-22 05:07, the separators "-" and ":", a long timer interval, and the service on a
-    // closed loopback port.
-    ShellSetup Setup() const;
+    // 2026-12-22 05:07, the separators "-" and ":", the service on a closed loopback port, and
+    // the timer's interval (ten minutes unless a test needs ticks).
+    ShellSetup Setup(std::chrono::milliseconds interval = std::chrono::minutes(10)) const;
     QString IniPath() const { return dir_.filePath(QStringLiteral("tolvex.ini")); }
     QString DirPath() const { return dir_.path(); }
 

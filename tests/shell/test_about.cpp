@@ -128,9 +128,7 @@ void AboutTest::eachOpeningMakesANewCentredWindow() {
 
 void AboutTest::ticksAndTheTrayMenuWorkWhileOpen() {
     ShellFixture fixture;
-    ShellSetup setup = fixture.Setup();
-    setup.autoUpdateInterval = 20ms;
-    Tfmmain window(App(), setup);
+    Tfmmain window(App(), fixture.Setup(20ms));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     Control<QCheckBox>(window, "chk_autoupdate")->click();

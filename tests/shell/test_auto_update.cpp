@@ -46,10 +46,8 @@ class AutoUpdateTest : public QObject {
 
 void AutoUpdateTest::noUpdateAtStartAndTheBoxStartsOff() {
     ShellFixture fixture;
-    ShellSetup setup = fixture.Setup();
-    setup.autoUpdateInterval = kShort;
     DialogRecorder dialogs;
-    Tfmmain window(App(), setup);
+    Tfmmain window(App(), fixture.Setup(kShort));
     QTest::qWait(10 * kShort.count());
     QVERIFY(!Box(window)->isChecked());
     QVERIFY(!Timer(window)->Enabled());
@@ -59,10 +57,8 @@ void AutoUpdateTest::noUpdateAtStartAndTheBoxStartsOff() {
 
 void AutoUpdateTest::ticksRunTheQuietUpdateAlsoInTheTray() {
     ShellFixture fixture;
-    ShellSetup setup = fixture.Setup();
-    setup.autoUpdateInterval = kShort;
     DialogRecorder dialogs;
-    Tfmmain window(App(), setup);
+    Tfmmain window(App(), fixture.Setup(kShort));
     window.show();
     window.setWindowState(Qt::WindowMinimized);
     QVERIFY(window.isHidden());
@@ -78,9 +74,7 @@ void AutoUpdateTest::ticksRunTheQuietUpdateAlsoInTheTray() {
 
 void AutoUpdateTest::switchingOffDiscardsTheCount() {
     ShellFixture fixture;
-    ShellSetup setup = fixture.Setup();
-    setup.autoUpdateInterval = kShort;
-    Tfmmain window(App(), setup);
+    Tfmmain window(App(), fixture.Setup(kShort));
     Box(window)->click();
     QTRY_COMPARE(Status(window)->text(), "網域名稱空白");
 
@@ -131,9 +125,7 @@ void AutoUpdateTest::settingTheSameStateChangesNothing() {
 
 void AutoUpdateTest::noTickWhileTheWarningIsOpen() {
     ShellFixture fixture;
-    ShellSetup setup = fixture.Setup();
-    setup.autoUpdateInterval = kShort;
-    Tfmmain window(App(), setup);
+    Tfmmain window(App(), fixture.Setup(kShort));
     QString statusWhileOpen = "not asked";
     DialogRecorder dialogs(QMessageBox::Ok, [&] {
         Status(window)->clear();
@@ -151,9 +143,7 @@ void AutoUpdateTest::noTickWhileTheWarningIsOpen() {
 
 void AutoUpdateTest::failingTicksAreReportedOneAtATime() {
     ShellFixture fixture;
-    ShellSetup setup = fixture.Setup();
-    setup.autoUpdateInterval = kShort;
-    Tfmmain window(App(), setup);
+    Tfmmain window(App(), fixture.Setup(kShort));
     FillFields(window);
     DialogRecorder dialogs(QMessageBox::Ok, [] { QTest::qWait(10 * kShort.count()); });
     Box(window)->click();
@@ -170,10 +160,8 @@ void AutoUpdateTest::failingTicksAreReportedOneAtATime() {
 
 void AutoUpdateTest::noTimersAvailable() {
     ShellFixture fixture;
-    ShellSetup setup = fixture.Setup();
     // A seam: Qt refuses a negative interval exactly as when the platform has no timer left.
-    setup.autoUpdateInterval = -1ms;
-    Tfmmain window(App(), setup);
+    Tfmmain window(App(), fixture.Setup(-1ms));
     DialogRecorder dialogs;
     const QString expected =
         "No timers available.\r\rPress OK to ignore and risk data corruption.\rPress Cancel to "

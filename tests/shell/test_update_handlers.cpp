@@ -41,9 +41,8 @@ struct Window {
         memo()->setPlainText("earlier reply");
     }
     ShellSetup Setup(std::uint16_t port, std::chrono::milliseconds interval) const {
-        ShellSetup setup = fixture.Setup();
+        ShellSetup setup = fixture.Setup(interval);
         setup.exchange.port = port;
-        setup.autoUpdateInterval = interval;
         return setup;
     }
     QLineEdit* field(const char* name) { return Control<QLineEdit>(window, name); }
