@@ -8,7 +8,7 @@ namespace tolvex::settings {
 
 // The per-user store that holds the password, so it never lands in the settings file.
 class SecretStore {
-public:
+  public:
     virtual ~SecretStore() = default;
     // The stored password, or nothing when there is no entry or the store cannot be reached.
     virtual std::optional<std::string> Lookup() = 0;
