@@ -15,8 +15,8 @@ class ApplicationTest : public QObject {
     void failureDialogAsShown();
     void warningDialogAsShown();
     void guardSendsWhatAHandlerThrowsToTheFailureDialog();
-    void cancelEndsTheProgramAtOnce_data();
-    void cancelEndsTheProgramAtOnce();
+    void howTheProgramEnds_data();
+    void howTheProgramEnds();
 };
 
 void ApplicationTest::failureTextAddsOneFullStop_data() {
@@ -84,20 +84,25 @@ void ApplicationTest::guardSendsWhatAHandlerThrowsToTheFailureDialog() {
     QVERIFY(wentOn);
 }
 
-void ApplicationTest::cancelEndsTheProgramAtOnce_data() {
+void ApplicationTest::howTheProgramEnds_data() {
     QTest::addColumn<QString>("mode");
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("output");
-    QTest::newRow("Escape") << "escape" << kKilledExitCode << "";
-    QTest::newRow("close box") << "closebox" << kKilledExitCode << "";
-    QTest::newRow("Enter takes OK") << "ok" << 0 << "went on\n";
-    QTest::newRow("after a failed update") << "update" << kKilledExitCode << "";
+    QTest::addColumn<bool>("stored");
+    // Cancel ends the process at once, without the closing steps, so nothing is stored.
+    QTest::newRow("Escape cancels") << "escape" << kKilledExitCode << "" << false;
+    QTest::newRow("close box cancels") << "closebox" << kKilledExitCode << "" << false;
+    QTest::newRow("Enter takes OK") << "ok" << 0 << "went on\n" << false;
+    QTest::newRow("after a failed update") << "update" << kKilledExitCode << "" << false;
+    QTest::newRow("closed from the tray") << "close" << 0 << "" << true;
+    QTest::newRow("closed with About open") << "close-about" << 0 << "about closed\n" << true;
 }
 
-void ApplicationTest::cancelEndsTheProgramAtOnce() {
+void ApplicationTest::howTheProgramEnds() {
     QFETCH(QString, mode);
     QFETCH(int, exitCode);
     QFETCH(QString, output);
+    QFETCH(bool, stored);
     QTemporaryDir dir;
     QProcess probe;
     probe.start(TOLVEX_PROBE, {mode, dir.path()});
@@ -105,8 +110,7 @@ void ApplicationTest::cancelEndsTheProgramAtOnce() {
     QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
     QCOMPARE(probe.exitCode(), exitCode);
     QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), output);
-    // No closing step ran, so nothing was stored.
-    QVERIFY(!QFile::exists(dir.filePath("tolvex.ini")));
+    QCOMPARE(QFile::exists(dir.filePath("tolvex.ini")), stored);
 }
 
 TOLVEX_SHELL_TEST_MAIN(ApplicationTest)
