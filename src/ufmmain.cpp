@@ -78,8 +78,9 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     MenuItem4->setObjectName(QStringLiteral("MenuItem4"));
     MenuItem5 = PopupMenu1->addAction(QStringLiteral("關閉"));
     MenuItem5->setObjectName(QStringLiteral("MenuItem5"));
-    // No handler on the icon itself: only its context menu reacts, to the right button.
-    systrayicon = new QSystemTrayIcon(QIcon(QStringLiteral(":/MAINICON.png")), this);
+    // The application icon's picture. No handler on the icon itself: only its context menu
+    // reacts, to the right button.
+    systrayicon = new QSystemTrayIcon(QApplication::windowIcon(), this);
     systrayicon->setObjectName(QStringLiteral("systrayicon"));
     systrayicon->setContextMenu(PopupMenu1.get());
 
