@@ -4,6 +4,9 @@
 //                                        action; "went on" is printed when the program goes on
 //   shell_probe update DIR               a failed manual update, its dialog answered by Escape
 //   shell_probe close DIR                "關閉" in the tray menu while the event loop runs
+//   shell_probe hidden-ok DIR            a failure reported while the window is in the tray and
+//                                        answered by OK; "still running" is printed when the
+//                                        event loop outlives the dialog, then "關閉" follows
 //   shell_probe close-about DIR          the same while the About window is open; "about
 //                                        closed" is printed when its modal loop has ended
 #include <QLineEdit>
@@ -47,11 +50,22 @@ int main(int argc, char** argv) {
     setup.exchange.serviceHost = "127.0.0.1";
     setup.exchange.port = test::ClosedPort();
 
-    if (mode == "close" || mode == "close-about") {
+    QTimer poll;
+    if (mode == "close" || mode == "close-about" || mode == "hidden-ok") {
         Tfmmain window(app, setup);
         window.show();
         QAction* close = test::TrayMenuItem(window, "MenuItem5");
-        if (mode == "close-about") {
+        if (mode == "hidden-ok") {
+            window.setWindowState(Qt::WindowMinimized);
+            AnswerTheDialog(poll, "ok");
+            QTimer::singleShot(0, [&] {
+                app.ReportFailure("Probe failure");
+                QTimer::singleShot(100, [&] {
+                    std::puts("still running");
+                    close->trigger();
+                });
+            });
+        } else if (mode == "close-about") {
             QTimer::singleShot(0, [&] {
                 test::Control<QAction>(window, "MenuItem3")->trigger();
                 std::puts("about closed");
@@ -63,7 +77,6 @@ int main(int argc, char** argv) {
         return app.exec();
     }
 
-    QTimer poll;
     AnswerTheDialog(poll, mode);
     if (mode == "update") {
         Tfmmain window(app, setup);

@@ -95,6 +95,8 @@ void ApplicationTest::howTheProgramEnds_data() {
     QTest::newRow("Enter takes OK") << "ok" << 0 << "went on\n" << false;
     QTest::newRow("after a failed update") << "update" << kKilledExitCode << "" << false;
     QTest::newRow("closed from the tray") << "close" << 0 << "" << true;
+    QTest::newRow("dialog closed while in the tray") << "hidden-ok" << 0 << "still running\n"
+                                                     << true;
     QTest::newRow("closed with About open") << "close-about" << 0 << "about closed\n" << true;
 }
 
