@@ -47,6 +47,13 @@ using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
     throw SettingsFailure(std::string(what) + " the secret store: " + cause);
 }
 
+// The user needs the cause, not the D-Bus error name that some calls put in front of it.
+[[noreturn]] void Fail(const char* what, GError* rawError) {
+    const ErrorPtr error(rawError);
+    g_dbus_error_strip_remote_error(error.get());
+    Fail(what, error->message);
+}
+
 class SecretServiceStore final : public SecretStore {
   public:
     std::optional<std::string> Lookup() override {
@@ -70,9 +77,7 @@ class SecretServiceStore final : public SecretStore {
         secret_password_store_binary_sync(&kPasswordSchema, SECRET_COLLECTION_DEFAULT, kLabel,
                                           value.get(), nullptr, &rawError, "section", "tolvex",
                                           "key", "pass", nullptr);
-        if (const ErrorPtr error(rawError); error) {
-            Fail("Unable to store the password in", error->message);
-        }
+        if (rawError != nullptr) Fail("Unable to store the password in", rawError);
     }
 
     void Remove() override {
@@ -83,9 +88,7 @@ class SecretServiceStore final : public SecretStore {
         GError* rawError = nullptr;
         const std::unique_ptr<GList, ItemListFree> items(secret_service_search_sync(
             nullptr, &kPasswordSchema, attributes.get(), SECRET_SEARCH_ALL, nullptr, &rawError));
-        if (const ErrorPtr error(rawError); error) {
-            Fail("Unable to remove the password from", error->message);
-        }
+        if (rawError != nullptr) Fail("Unable to remove the password from", rawError);
         for (GList* node = items.get(); node != nullptr; node = node->next) {
             SecretItem* item = SECRET_ITEM(node->data);
             if (secret_item_get_locked(item)) {
@@ -93,8 +96,7 @@ class SecretServiceStore final : public SecretStore {
                      "the collection that holds it is locked");
             }
             if (!secret_item_delete_sync(item, nullptr, &rawError)) {
-                const ErrorPtr error(rawError);
-                Fail("Unable to remove the password from", error->message);
+                Fail("Unable to remove the password from", rawError);
             }
         }
     }

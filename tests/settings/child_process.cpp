@@ -70,4 +70,8 @@ std::vector<std::string> InheritedEnvironment(const std::vector<std::string>& na
     return environment;
 }
 
+std::vector<std::string> BaseEnvironment() {
+    return InheritedEnvironment({"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"});
+}
+
 }  // namespace tolvex::settings::testing

@@ -19,4 +19,7 @@ ProcessResult RunProcess(const std::vector<std::string>& argv,
 // The entries of this process's environment whose names are listed, as "NAME=value".
 std::vector<std::string> InheritedEnvironment(const std::vector<std::string>& names);
 
+// The variables every child needs: PATH and the sanitizers' options.
+std::vector<std::string> BaseEnvironment();
+
 }  // namespace tolvex::settings::testing

@@ -28,8 +28,7 @@ ProcessResult RunProbeUnprivileged(const std::vector<std::string>& args) {
     }
     argv.push_back(SETTINGS_PROBE);
     argv.insert(argv.end(), args.begin(), args.end());
-    return RunProcess(
-        argv, InheritedEnvironment({"PATH", "ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}));
+    return RunProcess(argv, BaseEnvironment());
 }
 
 }  // namespace tolvex::settings::testing
