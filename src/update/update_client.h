@@ -32,7 +32,7 @@ struct UpdateOutcome {
 
 // The network exchange failed; Message() is the text shown to the user.
 class ExchangeFailure : public std::runtime_error {
-public:
+  public:
     explicit ExchangeFailure(const std::string& message) : std::runtime_error(message) {}
     std::string Message() const { return what(); }
 };
@@ -63,7 +63,7 @@ struct ExchangeSettings {
 // Holds the exchange's state for the life of the program: the in-memory cookie store and at
 // most one kept-alive connection to the service. Not thread-safe; one call at a time.
 class UpdateClient {
-public:
+  public:
     UpdateClient(ExchangeSettings settings, LocalClock clock, TimeStampFormat format);
     ~UpdateClient();
     UpdateClient(const UpdateClient&) = delete;
@@ -74,7 +74,7 @@ public:
     // when the exchange fails; never throws for a missing input.
     UpdateOutcome RunUpdate(UpdateMode mode, const UpdateFields& fields);
 
-private:
+  private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };

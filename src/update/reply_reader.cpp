@@ -1,0 +1,127 @@
+#include "reply_reader.h"
+
+#include <boost/asio/error.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+#include <boost/beast/http/rfc7230.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <cstdio>
+#include <optional>
+
+#include "charset.h"
+#include "socket_error.h"
+
+namespace tolvex::update {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using boost::system::error_code;
+
+namespace {
+
+// Many Set-Cookie fields must fit, yet a service must not make us buffer without end.
+constexpr std::uint32_t kHeaderLimit = 1024 * 1024;
+
+bool IsClosed(const error_code& error) {
+    return error == http::error::end_of_stream || error == http::error::partial_message ||
+           error == asio::error::eof;
+}
+
+bool IsStartLineError(const error_code& error) {
+    return error == http::error::bad_version || error == http::error::bad_status ||
+           error == http::error::bad_reason;
+}
+
+// Connection and Proxy-Connection list tokens; "close" ends the connection in any case.
+bool SaysClose(beast::string_view value) {
+    for (auto token : http::token_list{value}) {
+        if (beast::iequals(token, "close")) return true;
+    }
+    return false;
+}
+
+// The message for a status line that Beast rejected: the line as received, which Beast leaves
+// in the read buffer. An empty line, or a readable one that ends in LF alone (which Beast does
+// not accept), would make a message that tells the user nothing, so those say what is wrong.
+std::string StartLineFailure(const error_code& error, beast::flat_buffer& buffer) {
+    std::string_view bytes(static_cast<const char*>(buffer.data().data()), buffer.size());
+    std::size_t end = bytes.find_first_of("\r\n");
+    std::string_view line = bytes.substr(0, end);
+    if (line.empty()) return "Malformed reply from the service: empty status line.";
+    if (error == http::error::bad_reason && end != std::string_view::npos && bytes[end] == '\n') {
+        return "Malformed reply from the service: bad line ending.";
+    }
+    return DecodeToUtf8(line, "");
+}
+
+std::string FailureMessage(const error_code& error) {
+    if (IsClosed(error)) return "Connection Closed Gracefully.";
+    if (error == beast::error::timeout) return "Read timed out.";
+    if (error == http::error::body_limit) return "The reply is larger than 16 MiB.";
+    if (error == http::error::header_limit) return "The reply's header is larger than 1 MiB.";
+    if (error.category() == make_error_code(http::error::end_of_stream).category()) {
+        return "Malformed reply from the service: " + error.message() + ".";
+    }
+    return SocketErrorMessage(error);
+}
+
+// Beast accepts only "HTTP/d.d SP ddd SP reason", so the parts give back the line exactly.
+std::string StatusLine(const http::response_header<>& header) {
+    char start[32];
+    std::snprintf(start, sizeof start, "HTTP/%u.%u %03u ", header.version() / 10,
+                  header.version() % 10, header.result_int());
+    std::string_view reason = header.reason();
+    return DecodeToUtf8(std::string(start) + std::string(reason), "");
+}
+
+}  // namespace
+
+Reply ReadReply(Connection& connection, Connection::Deadline deadline,
+                const std::function<void(std::string_view)>& onSetCookie) {
+    auto& stream = connection.Stream();
+    auto& buffer = connection.Buffer();
+    stream.expires_at(deadline);
+    bool receivedAny = false;
+
+    std::optional<http::response_parser<http::string_body>> parser;
+    while (true) {
+        parser.emplace();
+        parser->header_limit(kHeaderLimit);
+        parser->body_limit(kBodyLimit);
+        error_code error = connection.Await([&](auto handler) {
+            http::async_read_header(stream, buffer, *parser, std::move(handler));
+        });
+        if (error) {
+            if (IsStartLineError(error)) throw ExchangeFailure(StartLineFailure(error, buffer));
+            bool nothing = !receivedAny && !parser->got_some() && buffer.size() == 0;
+            bool lost = IsClosed(error) || error == asio::error::connection_reset;
+            if (nothing && lost) throw ClosedBeforeReply(FailureMessage(error));
+            throw ExchangeFailure(FailureMessage(error));
+        }
+        receivedAny = true;
+        if (parser->get().result_int() != 100) break;
+    }
+
+    const auto& header = parser->get().base();
+    for (const auto& field : header) {
+        if (field.name() == http::field::set_cookie) onSetCookie(field.value());
+    }
+
+    if (!parser->is_done()) {
+        error_code error = connection.Await(
+            [&](auto handler) { http::async_read(stream, buffer, *parser, std::move(handler)); });
+        if (error) throw ExchangeFailure(FailureMessage(error));
+    }
+
+    Reply reply;
+    reply.status = parser->get().result_int();
+    reply.statusLine = StatusLine(parser->get().base());
+    reply.contentType = std::string(parser->get()[http::field::content_type]);
+    reply.keepAlive = parser->keep_alive() && !SaysClose(parser->get()["Proxy-Connection"]);
+    reply.body = std::move(parser->get().body());
+    return reply;
+}
+
+}  // namespace tolvex::update

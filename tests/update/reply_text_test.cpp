@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "charset.h"
+#include "marker_scan.h"
+
+namespace tolvex::update {
+namespace {
+
+struct ScanCase {
+    const char* name;
+    std::string text;
+    std::string code;
+};
+
+class MarkerScanTest : public ::testing::TestWithParam<ScanCase> {};
+
+TEST_P(MarkerScanTest, FindsTheCode) {
+    EXPECT_EQ(ScanResultCode(GetParam().text), GetParam().code);
+}
+
+const std::string kMarker = "<meta name=\"repy\" content=";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, MarkerScanTest,
+    ::testing::Values(ScanCase{"EmptyText", "", "2"}, ScanCase{"NoMarker", "<html></html>", "2"},
+                      ScanCase{"Quoted", "<head>\r\n" + kMarker + "\"0\">\r\n", "0"},
+                      ScanCase{"LastLineDecides", kMarker + "\"0\">\n" + kMarker + "\"3\">", "3"},
+                      ScanCase{"MarkerAtEndOfLineEmptiesCode",
+                               kMarker + "\"0\">\r\n" + kMarker + "\r\n", ""},
+                      ScanCase{"OnlyQuoteBeforeLineEnd", kMarker + "\"\nx", ""},
+                      ScanCase{"UnquotedSecondCharacterDecides", kMarker + "01>", "1"},
+                      ScanCase{"UnquotedFollowedByBracket", kMarker + "0>", ">"},
+                      ScanCase{"OtherCharacter", kMarker + "'7'", "7"},
+                      ScanCase{"MultibyteCharacterIsOneCharacter", kMarker + "網0", "0"},
+                      ScanCase{"MultibyteCode", kMarker + "\"網\"", "網"},
+                      ScanCase{"FirstMarkerOnALine", kMarker + "\"1\"" + kMarker + "\"3\"", "1"},
+                      ScanCase{"Capitals", "<META name=\"repy\" content=\"0\">", "2"},
+                      ScanCase{"TwoSpaces", "<meta  name=\"repy\" content=\"0\">", "2"},
+                      ScanCase{"SplitOverLines", "<meta name=\"repy\"\r\ncontent=\"0\">", "2"},
+                      ScanCase{"LfAlone", "a\n" + kMarker + "\"0\"\nb", "0"},
+                      ScanCase{"CrAlone", "a\r" + kMarker + "\"0\"\rb", "0"},
+                      ScanCase{"LfCrIsOneBreak", kMarker + "\n\r\"0\"", ""},
+                      ScanCase{"CodeNotCarriedOverABreak", kMarker + "\"\r\n0", ""},
+                      ScanCase{"LongLine", std::string(50000, 'x') + kMarker + "\"0\"", "0"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct CharsetCase {
+    const char* name;
+    std::string contentType;
+    std::string charset;
+};
+
+class CharsetOfTest : public ::testing::TestWithParam<CharsetCase> {};
+
+TEST_P(CharsetOfTest, ReadsTheParameter) {
+    EXPECT_EQ(CharsetOf(GetParam().contentType), GetParam().charset);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ContentTypes, CharsetOfTest,
+    ::testing::Values(CharsetCase{"None", "text/html", ""}, CharsetCase{"Empty", "", ""},
+                      CharsetCase{"Plain", "text/html; charset=big5", "big5"},
+                      CharsetCase{"AnyCase", "text/html;CharSet=UTF-8", "UTF-8"},
+                      CharsetCase{"Quoted", "text/html; charset=\"utf-8\"", "utf-8"},
+                      CharsetCase{"AfterOtherParameter", "text/html; q=\"a;b\"; charset=x", "x"},
+                      CharsetCase{"SpacesAround", "text/html ;  charset = big5 ; x=y", "big5"},
+                      CharsetCase{"NameOnly", "text/html; charset", ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct DecodeCase {
+    const char* name;
+    std::string bytes;
+    std::string charset;
+    std::string text;
+};
+
+class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
+
+TEST_P(DecodeTest, GivesUtf8) {
+    EXPECT_EQ(DecodeToUtf8(GetParam().bytes, GetParam().charset), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Charsets, DecodeTest,
+    ::testing::Values(DecodeCase{"NoneIsLatin1", "\xE9\x80", "", "\xC3\xA9\xC2\x80"},
+                      DecodeCase{"Latin1", "\xFF", "ISO-8859-1", "\xC3\xBF"},
+                      DecodeCase{"Big5", "\xBA\xF4", "BIG5", "網"},
+                      DecodeCase{"Utf8", "\xE7\xB6\xB2", "utf-8", "網"},
+                      DecodeCase{"InvalidUtf8Replaced",
+                                 "a\xFF"
+                                 "b",
+                                 "utf-8",
+                                 "a\xEF\xBF\xBD"
+                                 "b"},
+                      DecodeCase{"CutOffAtEnd", "a\xE7\xB6", "utf-8", "a\xEF\xBF\xBD"},
+                      DecodeCase{"UnknownIsLatin1", "\xE9", "x-unknown", "\xC3\xA9"},
+                      DecodeCase{"OptionsAreNoCharset", "\xE9", "UTF-8//IGNORE", "\xC3\xA9"},
+                      DecodeCase{"LongerThanOneRound", std::string(10000, '\xE9'), "windows-1252",
+                                 [] {
+                                     std::string text;
+                                     for (int i = 0; i < 10000; ++i) text += "\xC3\xA9";
+                                     return text;
+                                 }()}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvex::update

@@ -1,0 +1,351 @@
+#include "update_client.h"
+
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "scripted_http_server.h"
+
+namespace tolvex::update {
+namespace {
+
+using namespace std::chrono_literals;
+using testsupport::ConnectionScript;
+using testsupport::ScriptedHttpServer;
+
+LocalDateTime FixedTime() { return {2026, 3, 7, 9, 5}; }
+
+UpdateFields Fields() { return {"myhost", "tolvex.example", "me", "secret"}; }
+
+std::string Ok(std::string_view body, std::string_view fields = "") {
+    return "HTTP/1.1 200 OK\r\n" + std::string(fields) +
+           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
+}
+
+std::string Page(char code) {
+    return std::string("<html><head>\r\n<meta name=\"repy\" content=\"") + code +
+           "\">\r\n</head></html>";
+}
+
+class UpdateClientTest : public ::testing::Test {
+  protected:
+    ExchangeSettings Settings(std::chrono::milliseconds replyTimeout = 5s) {
+        return {"127.0.0.1", server_.Port(), 5s, replyTimeout};
+    }
+    UpdateClient MakeClient(ExchangeSettings settings) {
+        return UpdateClient(std::move(settings), FixedTime, TimeStampFormat{});
+    }
+    std::string ExpectedRequest(std::string_view cookie = "") {
+        std::string request =
+            "GET /do_updateip.php?account=me&pass=secret&userdomain=myhost"
+            "&maindomain=tolvex.example HTTP/1.1\r\n"
+            "Host: 127.0.0.1:" +
+            std::to_string(server_.Port()) +
+            "\r\n"
+            "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
+            "Accept-Encoding: identity\r\n"
+            "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
+        if (!cookie.empty()) request += "Cookie: " + std::string(cookie) + "\r\n";
+        return request + "\r\n";
+    }
+    std::string FailureOf(UpdateClient& client) {
+        try {
+            client.RunUpdate(UpdateMode::Quiet, Fields());
+        } catch (const ExchangeFailure& failure) {
+            return failure.Message();
+        }
+        return "(no failure)";
+    }
+
+    ScriptedHttpServer server_;
+};
+
+TEST_F(UpdateClientTest, WritesExactlyTheRequestBytes) {
+    server_.AddConnection(ConnectionScript().ReadRequest().Send(Ok(Page('0'))));
+    UpdateClient client = MakeClient(Settings());
+    UpdateFields fields{" ", "", "網", "a&b= c+d"};
+    client.RunUpdate(UpdateMode::Interactive, fields);
+    ASSERT_EQ(server_.Requests().size(), 1u);
+    EXPECT_EQ(server_.Requests()[0],
+              "GET /do_updateip.php?account=%E7%B6%B2&pass=a%26b%3D%20c%2Bd&userdomain=%20"
+              "&maindomain= HTTP/1.1\r\n"
+              "Host: 127.0.0.1:" +
+                  std::to_string(server_.Port()) +
+                  "\r\n"
+                  "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
+                  "Accept-Encoding: identity\r\n"
+                  "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n"
+                  "\r\n");
+}
+
+TEST_F(UpdateClientTest, MissingInputSendsNothing) {
+    UpdateClient client = MakeClient(Settings());
+    UpdateOutcome outcome = client.RunUpdate(UpdateMode::Interactive, {"", "", "", ""});
+    EXPECT_EQ(outcome.Kind, OutcomeKind::ShowWarning);
+    EXPECT_EQ(outcome.Text, "網域名稱空白");
+    EXPECT_FALSE(outcome.ReplyText.has_value());
+    EXPECT_EQ(server_.ConnectionCount(), 0);
+}
+
+struct ReplyCase {
+    const char* name;
+    std::string reply;  // sent after the request, then the connection is closed
+    OutcomeKind kind;
+    std::string text;
+    std::string replyText;
+};
+
+class ReplyTest : public UpdateClientTest, public ::testing::WithParamInterface<ReplyCase> {};
+
+TEST_P(ReplyTest, GivesTheOutcome) {
+    const ReplyCase& c = GetParam();
+    server_.AddConnection(ConnectionScript().ReadRequest().Send(c.reply).Close());
+    UpdateClient client = MakeClient(Settings());
+    UpdateOutcome outcome = client.RunUpdate(UpdateMode::Quiet, Fields());
+    EXPECT_EQ(outcome.Kind, c.kind);
+    EXPECT_EQ(outcome.Text, c.text);
+    EXPECT_EQ(outcome.ReplyText, c.replyText);
+}
+
+const std::string kSuccess = "2026/03/07 09:05 更新成功";
+
+INSTANTIATE_TEST_SUITE_P(
+    Framings, ReplyTest,
+    ::testing::Values(
+        ReplyCase{"ContentLength", Ok(Page('0')), OutcomeKind::ShowStatus, kSuccess, Page('0')},
+        ReplyCase{"Chunked",
+                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+                  "5\r\n<meta\r\n15;ext=1\r\n name=\"repy\" content=\r\n3\r\n\"3\"\r\n0\r\n"
+                  "Trailer: x\r\n\r\n",
+                  OutcomeKind::ShowStatus, "帳號密碼錯誤", "<meta name=\"repy\" content=\"3\""},
+        ReplyCase{"CloseDelimited", "HTTP/1.1 200 OK\r\n\r\n" + Page('1'), OutcomeKind::ShowStatus,
+                  "網域名稱錯誤", Page('1')},
+        ReplyCase{"ContinueThenReply", "HTTP/1.1 100 Continue\r\nX-A: b\r\n\r\n" + Ok(Page('0')),
+                  OutcomeKind::ShowStatus, kSuccess, Page('0')},
+        ReplyCase{"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", OutcomeKind::ShowStatus,
+                  "未知錯誤", ""},
+        ReplyCase{"EmptyBody", Ok(""), OutcomeKind::ShowStatus, "未知錯誤", ""},
+        ReplyCase{"NoMarker", Ok("<html>hi</html>"), OutcomeKind::ShowStatus, "未知錯誤",
+                  "<html>hi</html>"},
+        ReplyCase{"UnknownCodeKeepsStatus", Ok(Page('7')), OutcomeKind::KeepStatus, "", Page('7')},
+        ReplyCase{"NoCharsetIsLatin1", Ok("caf\xE9 " + Page('0')), OutcomeKind::ShowStatus,
+                  kSuccess, "caf\xC3\xA9 " + Page('0')},
+        ReplyCase{"Big5", Ok("\xBA\xF4" + Page('0'), "Content-Type: text/html; CHARSET=big5\r\n"),
+                  OutcomeKind::ShowStatus, kSuccess, "網" + Page('0')},
+        ReplyCase{"QuotedCharset",
+                  Ok("\xE7\xB6\xB2" + Page('0'), "Content-Type: text/html;charset=\"UTF-8\"\r\n"),
+                  OutcomeKind::ShowStatus, kSuccess, "網" + Page('0')},
+        ReplyCase{"InvalidBytesNeverFail",
+                  Ok("\xFF\xFE" + Page('0'), "Content-Type: text/html; charset=utf-8\r\n"),
+                  OutcomeKind::ShowStatus, kSuccess, "\xEF\xBF\xBD\xEF\xBF\xBD" + Page('0')},
+        ReplyCase{"UndecodableCharsetIsLatin1",
+                  Ok("\xE9" + Page('0'), "Content-Type: text/html; charset=x-no-such\r\n"),
+                  OutcomeKind::ShowStatus, kSuccess, "\xC3\xA9" + Page('0')}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct FailureCase {
+    const char* name;
+    ConnectionScript script;
+    std::string message;
+};
+
+class FailureTest : public UpdateClientTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureTest, FailsWithTheMessage) {
+    server_.AddConnection(GetParam().script);
+    UpdateClient client = MakeClient(Settings(300ms));
+    EXPECT_EQ(FailureOf(client), GetParam().message);
+}
+
+ConnectionScript Answer(std::string reply) {
+    return ConnectionScript().ReadRequest().Send(std::move(reply));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Replies, FailureTest,
+    ::testing::Values(
+        FailureCase{
+            "RedirectNotFollowed",
+            Answer("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n"),
+            "HTTP/1.1 302 Found"},
+        FailureCase{"ServerErrorBodyNotScanned",
+                    Answer("HTTP/1.1 500 Internal Server Error\r\nContent-Length: " +
+                           std::to_string(Page('0').size()) + "\r\n\r\n" + Page('0')),
+                    "HTTP/1.1 500 Internal Server Error"},
+        FailureCase{"UnauthorizedNotAnswered",
+                    Answer("HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic\r\n\r\n").Close(),
+                    "HTTP/1.0 401 Unauthorized"},
+        FailureCase{"ReasonInLatin1",
+                    Answer("HTTP/1.1 404 Nicht gef\xFCnden\r\nContent-Length: 0\r\n\r\n"),
+                    "HTTP/1.1 404 Nicht gef\xC3\xBCnden"},
+        FailureCase{"OtherInformational", Answer("HTTP/1.1 101 Switching Protocols\r\n\r\n"),
+                    "HTTP/1.1 101 Switching Protocols"},
+        FailureCase{"StatusWithoutCode", Answer("HTTP/1.1 OK\r\n\r\n"), "HTTP/1.1 OK"},
+        FailureCase{"EmptyStatusLine", Answer("\r\nHTTP/1.1 200 OK\r\n\r\n").Close(),
+                    "Malformed reply from the service: empty status line."},
+        FailureCase{"BareLineFeed", Answer("HTTP/1.1 200 OK\nContent-Length: 0\n\n"),
+                    "Malformed reply from the service: bad line ending."},
+        FailureCase{"NoStatusLine", Answer("<html>hello</html>\nmore").Close(),
+                    "<html>hello</html>"},
+        FailureCase{"ClosedBeforeReply", ConnectionScript().ReadRequest().Close(),
+                    "Connection Closed Gracefully."},
+        FailureCase{"ClosedInHeader", Answer("HTTP/1.1 200 OK\r\nContent-Le").Close(),
+                    "Connection Closed Gracefully."},
+        FailureCase{"ClosedInBody",
+                    Answer("HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\nab").Close(),
+                    "Connection Closed Gracefully."},
+        FailureCase{"ClosedInChunk",
+                    Answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nab").Close(),
+                    "Connection Closed Gracefully."},
+        FailureCase{"Reset", ConnectionScript().ReadRequest().Reset(),
+                    "Socket Error # 10054\r\nConnection reset by peer."},
+        FailureCase{"ResetInBody",
+                    Answer("HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\nab").Reset(),
+                    "Socket Error # 10054\r\nConnection reset by peer."},
+        FailureCase{"HugeContentLength",
+                    Answer("HTTP/1.1 200 OK\r\nContent-Length: 99999999999999\r\n\r\n"),
+                    "The reply is larger than 16 MiB."},
+        FailureCase{
+            "HugeCloseDelimitedBody",
+            Answer("HTTP/1.1 200 OK\r\n\r\n" + std::string(16 * 1024 * 1024 + 1, 'x')).Close(),
+            "The reply is larger than 16 MiB."},
+        FailureCase{"BadChunkSize",
+                    Answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"),
+                    "Malformed reply from the service: bad chunk."},
+        FailureCase{"NeverAnswers", ConnectionScript().ReadRequest(), "Read timed out."},
+        FailureCase{"Trickles", ConnectionScript().ReadRequest().Trickle(Ok(Page('0')), 50ms),
+                    "Read timed out."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateClientTest, RefusedConnection) {
+    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    ::close(probe);  // bound, never listening: the port refuses
+    UpdateClient client = MakeClient({"127.0.0.1", ntohs(address.sin_port), 5s, 5s});
+    EXPECT_EQ(FailureOf(client), "Socket Error # 10061\r\nConnection refused.");
+}
+
+TEST_F(UpdateClientTest, FailingReplyStoresItsCookieAndKeepsTheConnection) {
+    server_.AddConnection(
+        Answer("HTTP/1.1 403 Forbidden\r\nSet-Cookie: sid=abc\r\nContent-Length: 0\r\n\r\n")
+            .ReadRequest()
+            .Send(Ok(Page('0'))));
+    UpdateClient client = MakeClient(Settings());
+    EXPECT_EQ(FailureOf(client), "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
+    ASSERT_EQ(server_.Requests().size(), 2u);
+    EXPECT_EQ(server_.Requests()[1], ExpectedRequest("sid=abc"));
+    EXPECT_EQ(server_.ConnectionCount(), 1);
+}
+
+TEST_F(UpdateClientTest, FailureLeavesTheClientUsable) {
+    server_.AddConnection(ConnectionScript().ReadRequest().Reset());
+    server_.AddConnection(Answer(Ok(Page('0'))));
+    UpdateClient client = MakeClient(Settings());
+    EXPECT_EQ(FailureOf(client), "Socket Error # 10054\r\nConnection reset by peer.");
+    EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
+    EXPECT_EQ(server_.ConnectionCount(), 2);
+}
+
+// How the first reply and the server's next move decide whether the second update reuses the
+// connection.
+struct ReuseCase {
+    const char* name;
+    ConnectionScript first;
+    int connections;
+    bool waitForServer = false;  // let the first script end (its close) before the second update
+};
+
+class ReuseTest : public UpdateClientTest, public ::testing::WithParamInterface<ReuseCase> {};
+
+TEST_P(ReuseTest, SecondUpdateSucceeds) {
+    server_.AddConnection(GetParam().first);
+    server_.AddConnection(Answer(Ok(Page('0'))));
+    UpdateClient client = MakeClient(Settings());
+    EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
+    if (GetParam().waitForServer) server_.WaitUntilScriptsDone();
+    EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
+    EXPECT_EQ(server_.ConnectionCount(), GetParam().connections);
+    for (const auto& request : server_.Requests()) EXPECT_EQ(request, ExpectedRequest());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    KeepAlive, ReuseTest,
+    ::testing::Values(
+        ReuseCase{"KeptAlive", Answer(Ok(Page('0'))).ReadRequest().Send(Ok(Page('0'))), 1},
+        ReuseCase{"ConnectionClose", Answer(Ok(Page('0'), "Connection: Close\r\n")), 2, true},
+        ReuseCase{"ProxyConnectionClose", Answer(Ok(Page('0'), "Proxy-Connection: CLOSE\r\n")), 2,
+                  true},
+        ReuseCase{"Http10WithoutKeepAlive", Answer("HTTP/1.0 200 OK\r\n\r\n" + Page('0')).Close(),
+                  2, true},
+        ReuseCase{"ClosedWhileIdle", Answer(Ok(Page('0'))).Close(), 2, true},
+        ReuseCase{"ResetWhileIdle", Answer(Ok(Page('0'))).Reset(), 2, true},
+        ReuseCase{"UnaskedBytesWhileIdle", Answer(Ok(Page('0')) + "HTTP/1.1 200 OK\r\n"), 2, true},
+        // The service closes after the request reached it, before any reply byte: the request
+        // goes once more on a new connection.
+        ReuseCase{"ClosedAfterRequest", Answer(Ok(Page('0'))).ReadRequest().Close(), 2},
+        ReuseCase{"ResetAfterRequest", Answer(Ok(Page('0'))).ReadRequest().Reset(), 2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(UpdateClientTest, NoRetryAfterPartOfAReply) {
+    server_.AddConnection(Answer(Ok(Page('0'))).ReadRequest().Send("HTTP/1.1 2").Close());
+    server_.AddConnection(Answer(Ok(Page('0'))));
+    UpdateClient client = MakeClient(Settings());
+    client.RunUpdate(UpdateMode::Quiet, Fields());
+    EXPECT_EQ(FailureOf(client), "Connection Closed Gracefully.");
+    EXPECT_EQ(server_.ConnectionCount(), 1);
+}
+
+TEST_F(UpdateClientTest, NoRetryOnANewConnection) {
+    server_.AddConnection(ConnectionScript().ReadRequest().Close());
+    server_.AddConnection(Answer(Ok(Page('0'))));
+    UpdateClient client = MakeClient(Settings());
+    EXPECT_EQ(FailureOf(client), "Connection Closed Gracefully.");
+    EXPECT_EQ(server_.ConnectionCount(), 1);
+}
+
+TEST_F(UpdateClientTest, RetriesOnlyOnce) {
+    server_.AddConnection(Answer(Ok(Page('0'))).ReadRequest().Close());
+    server_.AddConnection(ConnectionScript().ReadRequest().Close());
+    server_.AddConnection(Answer(Ok(Page('0'))));
+    UpdateClient client = MakeClient(Settings());
+    client.RunUpdate(UpdateMode::Quiet, Fields());
+    EXPECT_EQ(FailureOf(client), "Connection Closed Gracefully.");
+    EXPECT_EQ(server_.ConnectionCount(), 2);
+}
+
+// A listener whose accept queue is full: the system drops further connection attempts, so
+// connecting waits until its bound.
+TEST_F(UpdateClientTest, ConnectTimesOut) {
+    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+    ASSERT_EQ(::listen(listener, 0), 0);
+    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    std::vector<int> fillers;
+    for (int i = 0; i < 4; ++i) {
+        int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        ::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
+        fillers.push_back(filler);
+    }
+    UpdateClient client = MakeClient({"127.0.0.1", ntohs(address.sin_port), 200ms, 5s});
+    EXPECT_EQ(FailureOf(client), "Socket Error # 10060\r\nConnection timed out.");
+    for (int filler : fillers) ::close(filler);
+    ::close(listener);
+}
+
+}  // namespace
+}  // namespace tolvex::update
