@@ -28,6 +28,10 @@ const SecretSchema kPasswordSchema = {"example.tolvex.Password",
 
 constexpr const char* kLabel = "Tolvex Client password";
 
+// Locked entries too, so that removing can tell a locked one from none.
+constexpr auto kSearchFlags =
+    static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
+
 struct ErrorFree {
     void operator()(GError* error) const { g_error_free(error); }
 };
@@ -82,12 +86,13 @@ class SecretServiceStore final : public SecretStore {
 
     void Remove() override {
         // Clearing skips a locked entry without an error and would leave the old password
-        // behind unnoticed, so look at each entry before deleting it.
+        // behind unnoticed, so look at each entry before deleting it. As with storing, the
+        // desktop may ask the user to unlock first.
         const std::unique_ptr<GHashTable, HashTableUnref> attributes(
             secret_attributes_build(&kPasswordSchema, "section", "tolvex", "key", "pass", nullptr));
         GError* rawError = nullptr;
         const std::unique_ptr<GList, ItemListFree> items(secret_service_search_sync(
-            nullptr, &kPasswordSchema, attributes.get(), SECRET_SEARCH_ALL, nullptr, &rawError));
+            nullptr, &kPasswordSchema, attributes.get(), kSearchFlags, nullptr, &rawError));
         if (rawError != nullptr) Fail("Unable to remove the password from", rawError);
         for (GList* node = items.get(); node != nullptr; node = node->next) {
             SecretItem* item = SECRET_ITEM(node->data);

@@ -84,6 +84,13 @@ TEST_F(SettingsFile, SymbolicLinkIsWrittenThrough) {
     EXPECT_EQ(ListDirectory(dir_ / "real"), "settings.ini ");
 }
 
+TEST_F(SettingsFile, DanglingSymbolicLinkGetsItsTargetCreated) {
+    std::filesystem::create_symlink(dir_ / "elsewhere.ini", ini_);
+    Inifile.WriteString("account", "me");
+    EXPECT_TRUE(std::filesystem::is_symlink(ini_));
+    EXPECT_EQ(ReadFile(dir_ / "elsewhere.ini"), "[tolvex]\r\naccount=me\r\n");
+}
+
 // A child saves in a loop while this process reads the file, and is killed at a random moment;
 // many times over. Every read, and the file the kill leaves, must hold the old or the new text
 // whole, never a mix or a cut.
