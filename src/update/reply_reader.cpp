@@ -42,6 +42,13 @@ bool SaysClose(beast::string_view value) {
     return false;
 }
 
+// A status line's bytes as text: kept when they are UTF-8 already, else read as ISO-8859-1, so
+// that the message is always valid UTF-8.
+std::string StatusLineText(std::string_view bytes) {
+    std::string asUtf8 = DecodeToUtf8(bytes, "UTF-8");
+    return asUtf8 == bytes ? asUtf8 : DecodeToUtf8(bytes, "");
+}
+
 // The message for a status line that Beast rejected: the line as received, which Beast leaves
 // in the read buffer. An empty line, or a readable one that ends in LF alone (which Beast does
 // not accept), would make a message that tells the user nothing, so those say what is wrong.
@@ -53,7 +60,7 @@ std::string StartLineFailure(const error_code& error, beast::flat_buffer& buffer
     if (error == http::error::bad_reason && end != std::string_view::npos && bytes[end] == '\n') {
         return "Malformed reply from the service: bad line ending.";
     }
-    return DecodeToUtf8(line, "");
+    return StatusLineText(line);
 }
 
 std::string FailureMessage(const error_code& error) {
@@ -73,7 +80,7 @@ std::string StatusLine(const http::response_header<>& header) {
     std::snprintf(start, sizeof start, "HTTP/%u.%u %03u ", header.version() / 10,
                   header.version() % 10, header.result_int());
     std::string_view reason = header.reason();
-    return DecodeToUtf8(std::string(start) + std::string(reason), "");
+    return StatusLineText(std::string(start) + std::string(reason));
 }
 
 }  // namespace
