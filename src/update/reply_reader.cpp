@@ -126,7 +126,10 @@ Reply ReadReply(Connection& connection, Connection::Deadline deadline,
     reply.status = parser->get().result_int();
     reply.statusLine = StatusLine(parser->get().base());
     reply.contentType = std::string(parser->get()[http::field::content_type]);
-    reply.keepAlive = parser->keep_alive() && !SaysClose(parser->get()["Proxy-Connection"]);
+    // After an informational reply other than 100 the final one may still be on its way, and
+    // would be read as the reply to the next request.
+    reply.keepAlive = reply.status >= 200 && parser->keep_alive() &&
+                      !SaysClose(parser->get()["Proxy-Connection"]);
     reply.body = std::move(parser->get().body());
     return reply;
 }

@@ -270,6 +270,7 @@ struct ReuseCase {
     ConnectionScript first;
     int connections;
     bool waitForServer = false;  // let the first script end (its close) before the second update
+    std::string firstFailure{};  // empty: the first update succeeds
 };
 
 class ReuseTest : public UpdateClientTest, public ::testing::WithParamInterface<ReuseCase> {};
@@ -278,7 +279,11 @@ TEST_P(ReuseTest, SecondUpdateSucceeds) {
     server_.AddConnection(GetParam().first);
     server_.AddConnection(Answer(Ok(Page('0'))));
     UpdateClient client = MakeClient(Settings());
-    EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
+    if (GetParam().firstFailure.empty()) {
+        EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
+    } else {
+        EXPECT_EQ(FailureOf(client), GetParam().firstFailure);
+    }
     if (GetParam().waitForServer) server_.WaitUntilScriptsDone();
     EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
     EXPECT_EQ(server_.ConnectionCount(), GetParam().connections);
@@ -297,6 +302,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReuseCase{"ClosedWhileIdle", Answer(Ok(Page('0'))).Close(), 2, true},
         ReuseCase{"ResetWhileIdle", Answer(Ok(Page('0'))).Reset(), 2, true},
         ReuseCase{"UnaskedBytesWhileIdle", Answer(Ok(Page('0')) + "HTTP/1.1 200 OK\r\n"), 2, true},
+        ReuseCase{"EarlyHintsOnly",
+                  Answer("HTTP/1.1 103 Early Hints\r\n\r\n").ReadRequest().Send(Ok(Page('0'))), 2,
+                  false, "HTTP/1.1 103 Early Hints"},
         // The service closes after the request reached it, before any reply byte: the request
         // goes once more on a new connection.
         ReuseCase{"ClosedAfterRequest", Answer(Ok(Page('0'))).ReadRequest().Close(), 2},
