@@ -1,10 +1,10 @@
 #pragma once
 
 #include <filesystem>
-#include <stdexcept>
 #include <string>
 
 #include "secret_store.h"
+#include "settings_failure.h"
 
 namespace tolvex::settings {
 
@@ -15,12 +15,6 @@ struct StoredSettings {
     std::string account;
     std::string pass;
     bool autoupdate = false;
-};
-
-// Reading or writing the settings failed; what() is the text shown to the user.
-class SettingsFailure : public std::runtime_error {
-  public:
-    using std::runtime_error::runtime_error;
 };
 
 // Reads tolvex.ini beside the executable (never creates or changes it) and the password from

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace tolvex::settings {
+
+// One section of an INI file, reached one key per access: every read opens and parses the whole
+// file and keeps nothing; every write parses it, changes that one key and rewrites the file, so
+// two running copies never overwrite each other's other keys.
+struct IniPropStorage {
+    std::filesystem::path IniFileName;
+    std::string IniSection;
+
+    // The key's value, or absentValue when the key, its section or the whole file is missing.
+    // Never creates or changes the file. Throws SettingsFailure "Unable to open file ...".
+    std::string ReadString(std::string_view key, std::string_view absentValue) const;
+
+    // Sets the key (an empty value removes it) and rewrites the file, also when nothing changed;
+    // a missing file is created. Throws SettingsFailure "Unable to open file ..." when the file
+    // cannot be read, "Unable to create file ..." when it cannot be written; either way the file
+    // keeps its old content.
+    void WriteString(std::string_view key, std::string_view value) const;
+};
+
+}  // namespace tolvex::settings
