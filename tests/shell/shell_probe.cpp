@@ -4,11 +4,11 @@
 //                                        action; "went on" is printed when the program goes on
 //   shell_probe update DIR               a failed manual update, its dialog answered by Escape
 //   shell_probe close DIR                "關閉" in the tray menu while the event loop runs
+//   shell_probe close-about DIR          the same while the About window is open; "about
+//                                        closed" is printed when its modal loop has ended
 //   shell_probe hidden-ok DIR            a failure reported while the window is in the tray and
 //                                        answered by OK; "still running" is printed when the
 //                                        event loop outlives the dialog, then "關閉" follows
-//   shell_probe close-about DIR          the same while the About window is open; "about
-//                                        closed" is printed when its modal loop has ended
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
