@@ -28,6 +28,10 @@ const SecretSchema kPasswordSchema = {"example.tolvex.Password",
 
 constexpr const char* kLabel = "Tolvex Client password";
 
+// Locked entries too, so that removing can tell a locked one from none.
+constexpr auto kSearchFlags =
+    static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
+
 struct ErrorFree {
     void operator()(GError* error) const { g_error_free(error); }
 };
@@ -45,6 +49,13 @@ using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
 
 [[noreturn]] void Fail(const char* what, const std::string& cause) {
     throw SettingsFailure(std::string(what) + " the secret store: " + cause);
+}
+
+// The user needs the cause, not the D-Bus error name that some calls put in front of it.
+[[noreturn]] void Fail(const char* what, GError* rawError) {
+    const ErrorPtr error(rawError);
+    g_dbus_error_strip_remote_error(error.get());
+    Fail(what, error->message);
 }
 
 class SecretServiceStore final : public SecretStore {
@@ -70,22 +81,19 @@ class SecretServiceStore final : public SecretStore {
         secret_password_store_binary_sync(&kPasswordSchema, SECRET_COLLECTION_DEFAULT, kLabel,
                                           value.get(), nullptr, &rawError, "section", "tolvex",
                                           "key", "pass", nullptr);
-        if (const ErrorPtr error(rawError); error) {
-            Fail("Unable to store the password in", error->message);
-        }
+        if (rawError != nullptr) Fail("Unable to store the password in", rawError);
     }
 
     void Remove() override {
         // Clearing skips a locked entry without an error and would leave the old password
-        // behind unnoticed, so look at each entry before deleting it.
+        // behind unnoticed, so look at each entry before deleting it. As with storing, the
+        // desktop may ask the user to unlock first.
         const std::unique_ptr<GHashTable, HashTableUnref> attributes(
             secret_attributes_build(&kPasswordSchema, "section", "tolvex", "key", "pass", nullptr));
         GError* rawError = nullptr;
         const std::unique_ptr<GList, ItemListFree> items(secret_service_search_sync(
-            nullptr, &kPasswordSchema, attributes.get(), SECRET_SEARCH_ALL, nullptr, &rawError));
-        if (const ErrorPtr error(rawError); error) {
-            Fail("Unable to remove the password from", error->message);
-        }
+            nullptr, &kPasswordSchema, attributes.get(), kSearchFlags, nullptr, &rawError));
+        if (rawError != nullptr) Fail("Unable to remove the password from", rawError);
         for (GList* node = items.get(); node != nullptr; node = node->next) {
             SecretItem* item = SECRET_ITEM(node->data);
             if (secret_item_get_locked(item)) {
@@ -93,8 +101,7 @@ class SecretServiceStore final : public SecretStore {
                      "the collection that holds it is locked");
             }
             if (!secret_item_delete_sync(item, nullptr, &rawError)) {
-                const ErrorPtr error(rawError);
-                Fail("Unable to remove the password from", error->message);
+                Fail("Unable to remove the password from", rawError);
             }
         }
     }

@@ -17,14 +17,20 @@ struct StoredSettings {
     bool autoupdate = false;
 };
 
-// Reads tolvex.ini beside the executable (never creates or changes it) and the password from
-// the store, falling back to the file's pass key when the store holds none or cannot be reached.
-// Throws SettingsFailure ("Unable to open file \"<path>\"") before giving any value.
+// Reads tolvex.ini in the directory of the executable file at executablePath, one key per
+// access: userdomain, maindomain (absent: parentDomain), account, the password from the store
+// (when it holds none or cannot be reached: the file's pass key), autoupdate (on unless exactly
+// "0"). Never creates or changes the file; a missing file gives the values for absent keys.
+// Throws SettingsFailure "Unable to open file \"<path>\"" before giving any value.
 StoredSettings LoadSettings(const std::filesystem::path& executablePath,
                             const std::string& parentDomain, SecretStore& store);
 
-// Writes one key per step, in a fixed order; a failure stops at its step and keeps what the
-// earlier steps wrote. Throws SettingsFailure.
+// Writes one key per step, rewriting the file each time: userdomain, maindomain, account (an
+// empty value removes its key), then the password into the store (an empty one deletes the
+// entry) and the pass key out of the file, then autoupdate "1" or "0". A failure stops the save
+// at its step and keeps what the earlier steps wrote. Throws SettingsFailure: "Unable to open
+// file \"<path>\"", "Unable to create file \"<path>\"" or the store's failure. Never writes
+// the password into the file.
 void SaveSettings(const std::filesystem::path& executablePath, const StoredSettings& values,
                   SecretStore& store);
 

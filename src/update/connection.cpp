@@ -64,4 +64,19 @@ boost::system::error_code Connection::Write(std::string_view bytes, Deadline dea
     });
 }
 
+boost::system::error_code Connection::ReadSome() {
+    constexpr std::size_t kChunk = 64 * 1024;
+    std::size_t received = 0;
+    auto error = Await([&](auto handler) {
+        stream_->async_read_some(buffer_.prepare(kChunk),
+                                 [&received, handler = std::move(handler)](
+                                     boost::system::error_code e, std::size_t size) mutable {
+                                     received = size;
+                                     handler(e);
+                                 });
+    });
+    buffer_.commit(received);
+    return error;
+}
+
 }  // namespace tolvex::update

@@ -33,6 +33,10 @@ class Connection {
     // Writes every byte before deadline. Returns the error, or success; never throws.
     boost::system::error_code Write(std::string_view bytes, Deadline deadline);
 
+    // Appends whatever arrives next to Buffer(), before the stream's current deadline.
+    // Returns the error (eof when the service has closed), or success; never throws.
+    boost::system::error_code ReadSome();
+
     boost::beast::tcp_stream& Stream() { return *stream_; }
     boost::beast::flat_buffer& Buffer() { return buffer_; }
 

@@ -2,14 +2,13 @@
 
 #include <boost/asio/error.hpp>
 #include <boost/beast/http/error.hpp>
-#include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/rfc7230.hpp>
-#include <boost/beast/http/string_body.hpp>
 #include <cstdio>
 #include <optional>
 
 #include "charset.h"
+#include "header_reader.h"
 #include "socket_error.h"
 
 namespace tolvex::update {
@@ -20,9 +19,6 @@ namespace http = beast::http;
 using boost::system::error_code;
 
 namespace {
-
-// Many Set-Cookie fields must fit, yet a service must not make us buffer without end.
-constexpr std::uint32_t kHeaderLimit = 1024 * 1024;
 
 bool IsClosed(const error_code& error) {
     return error == http::error::end_of_stream || error == http::error::partial_message ||
@@ -42,18 +38,19 @@ bool SaysClose(beast::string_view value) {
     return false;
 }
 
-// The message for a status line that Beast rejected: the line as received, which Beast leaves
-// in the read buffer. An empty line, or a readable one that ends in LF alone (which Beast does
-// not accept), would make a message that tells the user nothing, so those say what is wrong.
-std::string StartLineFailure(const error_code& error, beast::flat_buffer& buffer) {
-    std::string_view bytes(static_cast<const char*>(buffer.data().data()), buffer.size());
-    std::size_t end = bytes.find_first_of("\r\n");
-    std::string_view line = bytes.substr(0, end);
+// A status line's bytes as text: kept when they are UTF-8 already, else read as ISO-8859-1, so
+// that the message is always valid UTF-8.
+std::string StatusLineText(std::string_view bytes) {
+    std::string asUtf8 = DecodeToUtf8(bytes, "UTF-8");
+    return asUtf8 == bytes ? asUtf8 : DecodeToUtf8(bytes, "");
+}
+
+// The message for a status line that Beast rejected: the line as received. An empty line
+// would make a message that tells the user nothing, so it says what is wrong instead.
+std::string StartLineFailure(std::string_view lines) {
+    std::string_view line = lines.substr(0, lines.find_first_of("\r\n"));
     if (line.empty()) return "Malformed reply from the service: empty status line.";
-    if (error == http::error::bad_reason && end != std::string_view::npos && bytes[end] == '\n') {
-        return "Malformed reply from the service: bad line ending.";
-    }
-    return DecodeToUtf8(line, "");
+    return StatusLineText(line);
 }
 
 std::string FailureMessage(const error_code& error) {
@@ -73,7 +70,7 @@ std::string StatusLine(const http::response_header<>& header) {
     std::snprintf(start, sizeof start, "HTTP/%u.%u %03u ", header.version() / 10,
                   header.version() % 10, header.result_int());
     std::string_view reason = header.reason();
-    return DecodeToUtf8(std::string(start) + std::string(reason), "");
+    return StatusLineText(std::string(start) + std::string(reason));
 }
 
 }  // namespace
@@ -85,17 +82,16 @@ Reply ReadReply(Connection& connection, Connection::Deadline deadline,
     stream.expires_at(deadline);
     bool receivedAny = false;
 
-    std::optional<http::response_parser<http::string_body>> parser;
+    std::optional<ReplyParser> parser;
+    std::string unparsed;
     while (true) {
         parser.emplace();
-        parser->header_limit(kHeaderLimit);
         parser->body_limit(kBodyLimit);
-        error_code error = connection.Await([&](auto handler) {
-            http::async_read_header(stream, buffer, *parser, std::move(handler));
-        });
+        error_code error = ReadHeader(connection, *parser, unparsed);
         if (error) {
-            if (IsStartLineError(error)) throw ExchangeFailure(StartLineFailure(error, buffer));
-            bool nothing = !receivedAny && !parser->got_some() && buffer.size() == 0;
+            if (IsStartLineError(error)) throw ExchangeFailure(StartLineFailure(unparsed));
+            bool nothing =
+                !receivedAny && !parser->got_some() && unparsed.empty() && buffer.size() == 0;
             bool lost = IsClosed(error) || error == asio::error::connection_reset;
             if (nothing && lost) throw ClosedBeforeReply(FailureMessage(error));
             throw ExchangeFailure(FailureMessage(error));
@@ -119,7 +115,10 @@ Reply ReadReply(Connection& connection, Connection::Deadline deadline,
     reply.status = parser->get().result_int();
     reply.statusLine = StatusLine(parser->get().base());
     reply.contentType = std::string(parser->get()[http::field::content_type]);
-    reply.keepAlive = parser->keep_alive() && !SaysClose(parser->get()["Proxy-Connection"]);
+    // After an informational reply other than 100 the final one may still be on its way, and
+    // would be read as the reply to the next request.
+    reply.keepAlive = reply.status >= 200 && parser->keep_alive() &&
+                      !SaysClose(parser->get()["Proxy-Connection"]);
     reply.body = std::move(parser->get().body());
     return reply;
 }

@@ -4,7 +4,7 @@ namespace tolvex::update {
 
 std::string HostFieldValue(std::string_view host, std::uint16_t port) {
     std::string value(host);
-    if (port != 80) value += ":" + std::to_string(port);
+    if (port != 80) value.append(":").append(std::to_string(port));
     return value;
 }
 

@@ -23,7 +23,7 @@ struct UpdateClient::Impl {
     Connection connection;
 
     Reply Exchange(const std::string& target);
-    Reply SendAndRead(const std::string& target, bool reused);
+    Reply SendAndRead(const std::string& target);
 };
 
 UpdateClient::UpdateClient(ExchangeSettings settings, LocalClock clock, TimeStampFormat format)
@@ -52,17 +52,17 @@ Reply UpdateClient::Impl::Exchange(const std::string& target) {
         connection.Open(settings.serviceHost, settings.port, settings.connectTimeout);
     }
     try {
-        return SendAndRead(target, reused);
+        return SendAndRead(target);
     } catch (const ClosedBeforeReply&) {
         if (!reused) throw;
     }
     // It closed between the look and the request, before any byte of a reply: the GET is
     // idempotent, so it goes once more, on a new connection.
     connection.Open(settings.serviceHost, settings.port, settings.connectTimeout);
-    return SendAndRead(target, false);
+    return SendAndRead(target);
 }
 
-Reply UpdateClient::Impl::SendAndRead(const std::string& target, bool reused) {
+Reply UpdateClient::Impl::SendAndRead(const std::string& target) {
     auto now = CookieJar::Clock::now();
     std::string cookieHeader = cookies.CookieHeader(settings.serviceHost, kUpdatePath, false, now);
     std::string request =
@@ -74,7 +74,7 @@ Reply UpdateClient::Impl::SendAndRead(const std::string& target, bool reused) {
                         error == boost::asio::error::connection_reset;
             std::string message = error == boost::beast::error::timeout ? "Read timed out."
                                                                         : SocketErrorMessage(error);
-            if (lost && reused) throw ClosedBeforeReply(message);
+            if (lost) throw ClosedBeforeReply(message);
             throw ExchangeFailure(message);
         }
         Reply reply = ReadReply(connection, deadline, [&](std::string_view setCookie) {

@@ -53,17 +53,20 @@ struct TimeStampFormat {
     std::string timeSeparator = ":";
 };
 
+// Where the service is and how long to wait for it. On a port other than 80 (a local stand-in
+// or a test) the Host field carries ":port" after serviceHost.
 struct ExchangeSettings {
     std::string serviceHost;
     std::uint16_t port = 80;
     std::chrono::milliseconds connectTimeout{15000};
-    std::chrono::milliseconds replyTimeout{30000};
+    std::chrono::milliseconds replyTimeout{30000};  // from sending the request to the last byte
 };
 
 // Holds the exchange's state for the life of the program: the in-memory cookie store and at
 // most one kept-alive connection to the service. Not thread-safe; one call at a time.
 class UpdateClient {
   public:
+    // Opens no connection yet; the first update does. clock gives the time stamp of a success.
     UpdateClient(ExchangeSettings settings, LocalClock clock, TimeStampFormat format);
     ~UpdateClient();
     UpdateClient(const UpdateClient&) = delete;
@@ -71,7 +74,10 @@ class UpdateClient {
 
     // Checks the fields, sends at most one GET (two only when a reused connection turns out
     // closed before any byte of the reply) and returns what to show. Throws ExchangeFailure
-    // when the exchange fails; never throws for a missing input.
+    // when the exchange fails (a socket error, a status outside 2xx, a close before the reply
+    // is complete, a time-out, a malformed or oversized reply); never throws for a missing
+    // input, and never for the reply's text. After a failure the client stays usable: the
+    // next call opens a new connection when it needs one.
     UpdateOutcome RunUpdate(UpdateMode mode, const UpdateFields& fields);
 
   private:

@@ -127,6 +127,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "網域名稱錯誤", Page('1')},
         ReplyCase{"ContinueThenReply", "HTTP/1.1 100 Continue\r\nX-A: b\r\n\r\n" + Ok(Page('0')),
                   OutcomeKind::ShowStatus, kSuccess, Page('0')},
+        ReplyCase{"LineFeedsAlone",
+                  "HTTP/1.1 200 OK\nContent-Length: " + std::to_string(Page('3').size()) +
+                      "\r\n\n" + Page('3'),
+                  OutcomeKind::ShowStatus, "帳號密碼錯誤", Page('3')},
         ReplyCase{"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", OutcomeKind::ShowStatus,
                   "未知錯誤", ""},
         ReplyCase{"EmptyBody", Ok(""), OutcomeKind::ShowStatus, "未知錯誤", ""},
@@ -180,6 +184,9 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"UnauthorizedNotAnswered",
                     Answer("HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic\r\n\r\n").Close(),
                     "HTTP/1.0 401 Unauthorized"},
+        FailureCase{"ReasonInUtf8",
+                    Answer("HTTP/1.1 500 Ori\xC3\xABntatie\r\nContent-Length: 0\r\n\r\n"),
+                    "HTTP/1.1 500 Ori\xC3\xABntatie"},
         FailureCase{"ReasonInLatin1",
                     Answer("HTTP/1.1 404 Nicht gef\xFCnden\r\nContent-Length: 0\r\n\r\n"),
                     "HTTP/1.1 404 Nicht gef\xC3\xBCnden"},
@@ -188,8 +195,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"StatusWithoutCode", Answer("HTTP/1.1 OK\r\n\r\n"), "HTTP/1.1 OK"},
         FailureCase{"EmptyStatusLine", Answer("\r\nHTTP/1.1 200 OK\r\n\r\n").Close(),
                     "Malformed reply from the service: empty status line."},
-        FailureCase{"BareLineFeed", Answer("HTTP/1.1 200 OK\nContent-Length: 0\n\n"),
-                    "Malformed reply from the service: bad line ending."},
         FailureCase{"NoStatusLine", Answer("<html>hello</html>\nmore").Close(),
                     "<html>hello</html>"},
         FailureCase{"ClosedBeforeReply", ConnectionScript().ReadRequest().Close(),
@@ -214,6 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
             "HugeCloseDelimitedBody",
             Answer("HTTP/1.1 200 OK\r\n\r\n" + std::string(16 * 1024 * 1024 + 1, 'x')).Close(),
             "The reply is larger than 16 MiB."},
+        FailureCase{"HugeHeader",
+                    Answer("HTTP/1.1 200 OK\r\nX-Big: " + std::string(1024 * 1024, 'x') + "\r\n"),
+                    "The reply's header is larger than 1 MiB."},
         FailureCase{"BadChunkSize",
                     Answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"),
                     "Malformed reply from the service: bad chunk."},
@@ -264,6 +272,7 @@ struct ReuseCase {
     ConnectionScript first;
     int connections;
     bool waitForServer = false;  // let the first script end (its close) before the second update
+    std::string firstFailure{};  // empty: the first update succeeds
 };
 
 class ReuseTest : public UpdateClientTest, public ::testing::WithParamInterface<ReuseCase> {};
@@ -272,7 +281,11 @@ TEST_P(ReuseTest, SecondUpdateSucceeds) {
     server_.AddConnection(GetParam().first);
     server_.AddConnection(Answer(Ok(Page('0'))));
     UpdateClient client = MakeClient(Settings());
-    EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
+    if (GetParam().firstFailure.empty()) {
+        EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
+    } else {
+        EXPECT_EQ(FailureOf(client), GetParam().firstFailure);
+    }
     if (GetParam().waitForServer) server_.WaitUntilScriptsDone();
     EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
     EXPECT_EQ(server_.ConnectionCount(), GetParam().connections);
@@ -291,6 +304,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReuseCase{"ClosedWhileIdle", Answer(Ok(Page('0'))).Close(), 2, true},
         ReuseCase{"ResetWhileIdle", Answer(Ok(Page('0'))).Reset(), 2, true},
         ReuseCase{"UnaskedBytesWhileIdle", Answer(Ok(Page('0')) + "HTTP/1.1 200 OK\r\n"), 2, true},
+        ReuseCase{"EarlyHintsOnly",
+                  Answer("HTTP/1.1 103 Early Hints\r\n\r\n").ReadRequest().Send(Ok(Page('0'))), 2,
+                  false, "HTTP/1.1 103 Early Hints"},
         // The service closes after the request reached it, before any reply byte: the request
         // goes once more on a new connection.
         ReuseCase{"ClosedAfterRequest", Answer(Ok(Page('0'))).ReadRequest().Close(), 2},

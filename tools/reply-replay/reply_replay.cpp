@@ -123,7 +123,8 @@ void LoadLlhttp(const fs::path& file, std::vector<Case>& cases) {
     }
 }
 
-// curl's test-file macros: %CR %SP %TAB, %hex[%HH..]hex%, %repeat[N x s]%, the runner's
+// curl's test-file macros: %CR %SP %TAB, %hex[%HH..]hex%, %repeat[N x s]% (s may hold %HH),
+// the runner's
 // variables, and %days[..] (a date) replaced by a fixed date.
 std::string ExpandCurlMacros(const std::string& text) {
     std::string out;
@@ -156,7 +157,7 @@ std::string ExpandCurlMacros(const std::string& text) {
             std::string inner = text.substr(i + 8, end - i - 8);
             std::size_t x = inner.find(" x ");
             int count = std::stoi(inner.substr(0, x));
-            std::string unit = ExpandCurlMacros(inner.substr(x + 3));
+            std::string unit = ExpandCurlMacros("%hex[" + inner.substr(x + 3) + "]hex%");
             for (int n = 0; n < count; ++n) out += unit;
             i = end + 2;
         } else if (starts("%days[")) {

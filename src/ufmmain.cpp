@@ -1,0 +1,235 @@
+#include "ufmmain.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSystemTrayIcon>
+#include <QUrl>
+
+#include "application.h"
+#include "auto_update_timer.h"
+#include "build_settings.h"
+#include "secret_store.h"
+#include "settings.h"
+#include "ufmabout.h"
+#include "window_placement.h"
+
+namespace tolvex::shell {
+
+Tfmmain* fmmain = nullptr;
+
+namespace {
+
+constexpr int kClientWidth = 600;
+constexpr int kClientHeight = 243;  // below the menu bar, where the form's positions start
+
+// The form's font, with Ming-style Traditional Chinese faces standing in where it is missing.
+QFont FormFont() {
+    static const QString family = [] {
+        const QString name = QStringLiteral("新細明體");
+        QFont::insertSubstitutions(
+            name, {QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Serif CJK TC")});
+        return name;
+    }();
+    QFont font(family);
+    font.setPixelSize(16);
+    font.setStyleHint(QFont::Serif);
+    return font;
+}
+
+}  // namespace
+
+Tfmmain::Tfmmain(Application& app, ShellSetup setup)
+    : app_(app),
+      executablePath_(std::move(setup.executablePath)),
+      IdHTTP(std::move(setup.exchange), std::move(setup.clock), std::move(setup.timeStampFormat)),
+      secretStore_(settings::MakeSecretServiceStore()) {
+    fmmain = this;
+    setupUi(this);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint);
+
+    setFont(FormFont());
+    QFont linkFont = FormFont();
+    linkFont.setUnderline(true);
+    StaticText6->setFont(linkFont);
+    QPalette linkPalette = StaticText6->palette();
+    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    StaticText6->setPalette(linkPalette);
+    StaticText6->installEventFilter(this);
+    // The menu bar keeps the desktop's menu font; its one entry is the default, drawn in bold.
+    QFont menuFont = QApplication::font(MainMenu1);
+    menuFont.setBold(true);
+    MainMenu1->setFont(menuFont);
+
+    const QString parentDomain = QString::fromUtf8(build::kParentDomain);
+    MenuItem1->setTitle(parentDomain);
+    cb_maindomain->addItem(parentDomain);
+    StaticText6->setText(QStringLiteral("註冊一個帳號 ") + parentDomain);
+    resize(kClientWidth, MainMenu1->sizeHint().height() + kClientHeight);
+
+    Timer1 = new AutoUpdateTimer(setup.autoUpdateInterval, this);
+    Timer1->setObjectName(QStringLiteral("Timer1"));
+    PopupMenu1 = std::make_unique<QMenu>();
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    MenuItem4 = PopupMenu1->addAction(QStringLiteral("開啟"));
+    MenuItem4->setObjectName(QStringLiteral("MenuItem4"));
+    MenuItem5 = PopupMenu1->addAction(QStringLiteral("關閉"));
+    MenuItem5->setObjectName(QStringLiteral("MenuItem5"));
+    // The application icon's picture. No handler on the icon itself: only its context menu
+    // reacts, to the right button.
+    systrayicon = new QSystemTrayIcon(QApplication::windowIcon(), this);
+    systrayicon->setObjectName(QStringLiteral("systrayicon"));
+    systrayicon->setContextMenu(PopupMenu1.get());
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
+    connect(chk_autoupdate, &QCheckBox::clicked, this,
+            [this] { chk_autoupdateClick(chk_autoupdate); });
+    connect(Timer1, &AutoUpdateTimer::Tick, this, [this] { Timer1Timer(Timer1); });
+    connect(MenuItem2, &QAction::triggered, this, [this] { MenuItem2Click(MenuItem2); });
+    connect(MenuItem3, &QAction::triggered, this, [this] { MenuItem3Click(MenuItem3); });
+    connect(MenuItem4, &QAction::triggered, this, [this] { MenuItem4Click(MenuItem4); });
+    connect(MenuItem5, &QAction::triggered, this, [this] { MenuItem5Click(MenuItem5); });
+
+    ed_userdomain->setFocus();
+    FormCreate(this);
+}
+
+Tfmmain::~Tfmmain() {
+    if (fmmain == this) fmmain = nullptr;
+}
+
+void Tfmmain::FormCreate(QObject* /*Sender*/) {
+    bool autoupdate = false;
+    app_.Guard([&] {
+        const settings::StoredSettings stored =
+            settings::LoadSettings(executablePath_, build::kParentDomain, *secretStore_);
+        ed_userdomain->setText(QString::fromStdString(stored.userdomain));
+        cb_maindomain->setEditText(QString::fromStdString(stored.maindomain));
+        ed_account->setText(QString::fromStdString(stored.account));
+        ed_pass->setText(QString::fromStdString(stored.pass));
+        autoupdate = stored.autoupdate;
+    });
+    // After a failed load the fields keep their initial state and automatic updating stays off.
+    chk_autoupdate->setChecked(autoupdate);
+    app_.Guard([&] { Timer1->SetEnabled(autoupdate); });
+    systrayicon->setToolTip(kApplicationTitle);
+    systrayicon->show();
+}
+
+void Tfmmain::FormClose(QObject* /*Sender*/) {
+    settings::SaveSettings(
+        executablePath_,
+        {ed_userdomain->text().toStdString(), cb_maindomain->currentText().toStdString(),
+         ed_account->text().toStdString(), ed_pass->text().toStdString(),
+         chk_autoupdate->isChecked()},
+        *secretStore_);
+}
+
+void Tfmmain::closeEvent(QCloseEvent* event) {
+    bool stored = false;
+    app_.Guard([&] {
+        FormClose(this);
+        stored = true;
+    });
+    if (!stored) {
+        // The window stays as it was, shown or in the tray, so that closing can be tried again.
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // An open About window closes as if its button had been pressed; exit() then ends its modal
+    // loop and the main one.
+    if (fmabout != nullptr && fmabout->isVisible()) fmabout->close();
+    QCoreApplication::exit(0);
+}
+
+void Tfmmain::FormWindowStateChange(QObject* /*Sender*/) {
+    if (!(windowState() & Qt::WindowMinimized)) return;
+    // Back to normal before hiding: a window shown while minimised would come back minimised.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    hide();
+}
+
+void Tfmmain::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    if (event->type() == QEvent::WindowStateChange) FormWindowStateChange(this);
+}
+
+void Tfmmain::showEvent(QShowEvent* event) {
+    // Centred whenever it goes from hidden to shown; a place the user gave it is not kept.
+    if (!event->spontaneous()) CentreOnScreen(*this);
+    QMainWindow::showEvent(event);
+}
+
+void Tfmmain::Button1Click(QObject* /*Sender*/) { RunUpdate(update::UpdateMode::Interactive); }
+
+void Tfmmain::Timer1Timer(QObject* /*Sender*/) {
+    // A tick that falls due while a message dialog is open is dropped, not saved for later: the
+    // next one comes on schedule, and a failing update is never reported from inside the
+    // report of an earlier one.
+    if (app_.MessageDialogOpen()) return;
+    RunUpdate(update::UpdateMode::Quiet);
+}
+
+void Tfmmain::RunUpdate(update::UpdateMode mode) {
+    app_.Guard([&] {
+        const update::UpdateOutcome outcome = IdHTTP.RunUpdate(
+            mode, {ed_userdomain->text().toStdString(), cb_maindomain->currentText().toStdString(),
+                   ed_account->text().toStdString(), ed_pass->text().toStdString()});
+        if (outcome.ReplyText) Memo1->setPlainText(QString::fromStdString(*outcome.ReplyText));
+        switch (outcome.Kind) {
+            case update::OutcomeKind::ShowWarning:
+                app_.ShowWarning(this, outcome.Text);
+                break;
+            case update::OutcomeKind::ShowStatus:
+                StaticText5->setText(QString::fromStdString(outcome.Text));
+                break;
+            case update::OutcomeKind::KeepStatus:
+                break;
+        }
+    });
+}
+
+void Tfmmain::chk_autoupdateClick(QObject* /*Sender*/) {
+    app_.Guard([&] { Timer1->SetEnabled(chk_autoupdate->isChecked()); });
+}
+
+void Tfmmain::MenuItem2Click(QObject* /*Sender*/) { OpenRegistrationPage(); }
+
+void Tfmmain::StaticText6Click(QObject* /*Sender*/) { OpenRegistrationPage(); }
+
+void Tfmmain::OpenRegistrationPage() {
+    // Nothing is reported when the desktop cannot open it.
+    QDesktopServices::openUrl(QUrl(RegistrationPageUrl()));
+}
+
+void Tfmmain::MenuItem3Click(QObject* /*Sender*/) {
+    fmabout = new Tfmabout(this);
+    fmabout->exec();
+}
+
+void Tfmmain::MenuItem4Click(QObject* /*Sender*/) {
+    show();
+    // Behind an open About window the main window stays where it is.
+    if (QApplication::activeModalWidget() != nullptr) return;
+    raise();
+    activateWindow();
+}
+
+void Tfmmain::MenuItem5Click(QObject* /*Sender*/) { close(); }
+
+bool Tfmmain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == StaticText6 && event->type() == QEvent::MouseButtonRelease) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton &&
+            StaticText6->rect().contains(mouse->position().toPoint())) {
+            StaticText6Click(StaticText6);
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace tolvex::shell

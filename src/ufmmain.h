@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QMainWindow>
+#include <memory>
+
+#include "shell_setup.h"
+#include "ui_fmmain.h"
+#include "update_client.h"
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace tolvex::settings {
+class SecretStore;
+}
+
+namespace tolvex::shell {
+
+class Application;
+class AutoUpdateTimer;
+
+// The main window: the four update fields, the automatic-update switch, the status line, the
+// tray icon, and the handlers of every event of the program.
+class Tfmmain : public QMainWindow, private Ui::Tfmmain {
+    Q_OBJECT
+
+  public:
+    // Builds the window from its form and runs FormCreate; the window is not shown yet.
+    Tfmmain(Application& app, ShellSetup setup);
+    ~Tfmmain() override;
+
+    void FormCreate(QObject* Sender);
+    void FormClose(QObject* Sender);
+    void FormWindowStateChange(QObject* Sender);
+    void Button1Click(QObject* Sender);
+    void Timer1Timer(QObject* Sender);
+    void chk_autoupdateClick(QObject* Sender);
+    void MenuItem2Click(QObject* Sender);
+    void MenuItem3Click(QObject* Sender);
+    void MenuItem4Click(QObject* Sender);
+    void MenuItem5Click(QObject* Sender);
+    void StaticText6Click(QObject* Sender);
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void RunUpdate(update::UpdateMode mode);
+    void OpenRegistrationPage();
+
+    Application& app_;
+    std::filesystem::path executablePath_;
+    update::UpdateClient IdHTTP;
+    std::unique_ptr<settings::SecretStore> secretStore_;
+    AutoUpdateTimer* Timer1;
+    QSystemTrayIcon* systrayicon;
+    // Without a parent window, so that the About window, modal to the main window only, leaves
+    // the tray menu usable.
+    std::unique_ptr<QMenu> PopupMenu1;
+    QAction* MenuItem4;
+    QAction* MenuItem5;
+};
+
+// The main window, assigned before its creation handler runs.
+extern Tfmmain* fmmain;
+
+}  // namespace tolvex::shell

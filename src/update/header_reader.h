@@ -1,0 +1,26 @@
+#pragma once
+
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
+#include <string>
+
+#include "connection.h"
+
+namespace tolvex::update {
+
+using ReplyParser = boost::beast::http::response_parser<boost::beast::http::string_body>;
+
+// Many Set-Cookie fields must fit, yet a service must not make us buffer without end.
+inline constexpr std::uint32_t kHeaderLimit = 1024 * 1024;
+
+// Reads one reply header (status line and fields, up to the empty line) from the connection
+// into parser, within the stream's current deadline. A line may end in CR LF or in LF alone;
+// Beast sees CR LF either way. Returns the error: Beast's parse errors, header_limit when the
+// header outgrows kHeaderLimit, end_of_stream when the service closed before sending
+// anything, partial_message when it closed in the middle, or the socket's error. Bytes after
+// the header stay in the connection's buffer for the body. On a parse error, unparsed holds
+// the rejected lines as Beast saw them. Never throws except std::bad_alloc.
+boost::system::error_code ReadHeader(Connection& connection, ReplyParser& parser,
+                                     std::string& unparsed);
+
+}  // namespace tolvex::update

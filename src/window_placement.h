@@ -1,0 +1,10 @@
+#pragma once
+
+class QWidget;
+
+namespace tolvex::shell {
+
+// Moves a top-level window so that its frame is centred on the available area of its screen.
+void CentreOnScreen(QWidget& window);
+
+}  // namespace tolvex::shell

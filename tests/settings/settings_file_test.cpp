@@ -1,0 +1,211 @@
+// The settings file on a real file system: creation, modes, links, atomic replacement and the
+// failures that permission bits cause.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <random>
+
+#include "ini_prop_storage.h"
+#include "test_files.h"
+#include "unprivileged.h"
+
+namespace tolvex::settings {
+namespace {
+
+using testing::ListDirectory;
+using testing::ReadFile;
+using testing::TempDir;
+using testing::WriteFile;
+
+mode_t ModeOf(const std::filesystem::path& path) {
+    struct stat status {};
+    EXPECT_EQ(::stat(path.c_str(), &status), 0);
+    return status.st_mode & 07777;
+}
+
+class SettingsFile : public ::testing::Test {
+  protected:
+    TempDir dir_;
+    std::filesystem::path ini_ = dir_ / "tolvex.ini";
+    IniPropStorage Inifile{ini_, "tolvex"};
+};
+
+TEST_F(SettingsFile, MissingFileReadsAbsentAndStaysMissing) {
+    EXPECT_EQ(Inifile.ReadString("maindomain", "absent"), "absent");
+    EXPECT_EQ(ListDirectory(dir_.Path()), "");
+}
+
+TEST_F(SettingsFile, EveryWriteRewritesAndLeavesOnlyTheOneFile) {
+    // Writing an empty value to a missing file still creates it: every write rewrites.
+    Inifile.WriteString("userdomain", "");
+    EXPECT_EQ(ReadFile(ini_), "");
+    Inifile.WriteString("account", "me");
+    WriteFile(ini_, "[tolvex]\naccount = me\n");
+    Inifile.WriteString("pass", "");
+    EXPECT_EQ(ReadFile(ini_), "[tolvex]\r\naccount=me\r\n");
+    EXPECT_EQ(ListDirectory(dir_.Path()), "tolvex.ini ");
+}
+
+TEST_F(SettingsFile, NewFileTakesTheUmask) {
+    const mode_t previous = ::umask(027);
+    Inifile.WriteString("account", "me");
+    ::umask(previous);
+    EXPECT_EQ(ModeOf(ini_), 0640u);
+}
+
+TEST_F(SettingsFile, ExistingFileKeepsItsPermissionBits) {
+    WriteFile(ini_, "[tolvex]\r\n");
+    ASSERT_EQ(::chmod(ini_.c_str(), 0604), 0);
+    Inifile.WriteString("account", "me");
+    EXPECT_EQ(ModeOf(ini_), 0604u);
+}
+
+TEST_F(SettingsFile, RootSavingKeepsTheOwner) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can save a file that another user owns";
+    WriteFile(ini_, "[tolvex]\r\n");
+    testing::GiveToProbeUser(ini_);
+    Inifile.WriteString("account", "me");
+    struct stat status {};
+    ASSERT_EQ(::stat(ini_.c_str(), &status), 0);
+    EXPECT_EQ(status.st_uid, 65534u);
+    EXPECT_EQ(status.st_gid, 65534u);
+}
+
+TEST_F(SettingsFile, SymbolicLinkIsWrittenThrough) {
+    std::filesystem::create_directory(dir_ / "real");
+    WriteFile(dir_ / "real" / "settings.ini", "[tolvex]\r\naccount=old\r\n");
+    std::filesystem::create_symlink("real/settings.ini", ini_);
+    Inifile.WriteString("account", "new");
+    EXPECT_TRUE(std::filesystem::is_symlink(ini_));
+    EXPECT_EQ(ReadFile(dir_ / "real" / "settings.ini"), "[tolvex]\r\naccount=new\r\n");
+    EXPECT_EQ(ListDirectory(dir_ / "real"), "settings.ini ");
+}
+
+TEST_F(SettingsFile, DanglingSymbolicLinkGetsItsTargetCreated) {
+    std::filesystem::create_symlink(dir_ / "elsewhere.ini", ini_);
+    Inifile.WriteString("account", "me");
+    EXPECT_TRUE(std::filesystem::is_symlink(ini_));
+    EXPECT_EQ(ReadFile(dir_ / "elsewhere.ini"), "[tolvex]\r\naccount=me\r\n");
+}
+
+// A child saves in a loop while this process reads the file, and is killed at a random moment;
+// many times over. Every read, and the file the kill leaves, must hold the old or the new text
+// whole, never a mix or a cut.
+TEST_F(SettingsFile, ReadsAndKillsDuringSavesSeeOldOrNewContent) {
+    // Long lines make writing the bytes a fair part of each save, so that a writer that is not
+    // atomic gets caught.
+    std::string filler = "[bulk]\r\n";
+    for (int i = 0; i < 4; ++i) filler += "key=" + std::string(1 << 18, 'v') + "\r\n";
+    const std::string textA = filler + "\r\n[tolvex]\r\naccount=A\r\n";
+    const std::string textB = filler + "\r\n[tolvex]\r\naccount=B\r\n";
+    WriteFile(ini_, textA);
+
+    std::mt19937 random(std::random_device{}());
+    for (int round = 0; round < 20; ++round) {
+        int pipeFds[2];
+        ASSERT_EQ(::pipe(pipeFds), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeFds[0]);
+            try {
+                for (int save = 0;; ++save) {
+                    Inifile.WriteString("account", save % 2 == 0 ? "B" : "A");
+                    if (save == 0 && ::write(pipeFds[1], "s", 1) != 1) ::_exit(1);
+                }
+            } catch (...) {
+                ::_exit(1);
+            }
+        }
+        ::close(pipeFds[1]);
+        char saved;
+        ASSERT_EQ(::read(pipeFds[0], &saved, 1), 1) << "the saving child failed";
+        ::close(pipeFds[0]);
+        const int reads = std::uniform_int_distribution<int>(1, 50)(random);
+        for (int read = 0; read < reads; ++read) {
+            const std::string content = ReadFile(ini_);
+            ASSERT_TRUE(content == textA || content == textB)
+                << "round " << round << ": a read saw " << content.size() << " bytes";
+        }
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the saving child ended on its own";
+
+        const std::string content = ReadFile(ini_);
+        ASSERT_TRUE(content == textA || content == textB)
+            << "round " << round << ": the kill left " << content.size() << " bytes";
+    }
+}
+
+// What a failing probe run must print: the message and nothing else, no password.
+void ExpectFailure(const testing::ProcessResult& result, const std::string& message) {
+    EXPECT_EQ(result.exitCode, 1) << result.output;
+    EXPECT_EQ(result.output, message + "\n");
+}
+
+class SettingsFileDenied : public SettingsFile {
+  protected:
+    void SetUp() override { testing::GiveToProbeUser(dir_.Path()); }
+
+    void Seed(const std::string& text, mode_t mode) {
+        WriteFile(ini_, text);
+        testing::GiveToProbeUser(ini_);
+        ASSERT_EQ(::chmod(ini_.c_str(), mode), 0);
+    }
+
+    testing::ProcessResult Save() {
+        return testing::RunProbeUnprivileged(
+            {"save", exe_, "host", "tolvex.example", "me", "s3cret-pw", "1"});
+    }
+
+    const std::string exe_ = (dir_ / "tolvex-client").string();
+    const std::string openFailure_ = "Unable to open file \"" + ini_.string() + "\"";
+    const std::string createFailure_ = "Unable to create file \"" + ini_.string() + "\"";
+};
+
+TEST_F(SettingsFileDenied, UnreadableFileFailsLoadAndSave) {
+    Seed("[tolvex]\r\naccount=old\r\n", 0200);
+    ExpectFailure(testing::RunProbeUnprivileged({"load", exe_, "tolvex.example"}), openFailure_);
+    ExpectFailure(Save(), openFailure_);
+    ASSERT_EQ(::chmod(ini_.c_str(), 0600), 0);
+    EXPECT_EQ(ReadFile(ini_), "[tolvex]\r\naccount=old\r\n");
+}
+
+TEST_F(SettingsFileDenied, ReadOnlyFileFailsSaveAndKeepsContent) {
+    Seed("[tolvex]\r\naccount=old\r\n", 0444);
+    ExpectFailure(Save(), createFailure_);
+    EXPECT_EQ(ReadFile(ini_), "[tolvex]\r\naccount=old\r\n");
+    EXPECT_EQ(ModeOf(ini_), 0444u);
+    EXPECT_EQ(ListDirectory(dir_.Path()), "tolvex.ini ");
+}
+
+TEST_F(SettingsFileDenied, UnwritableDirectoryFailsSave) {
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0555), 0);
+    ExpectFailure(Save(), createFailure_);
+    EXPECT_EQ(ListDirectory(dir_.Path()), "");
+}
+
+TEST_F(SettingsFileDenied, UnwritableDirectoryFailsSaveOfWritableFile) {
+    // Replacing the file needs a new file beside it, so the directory must be writable too.
+    Seed("[tolvex]\r\naccount=old\r\n", 0644);
+    ASSERT_EQ(::chmod(dir_.Path().c_str(), 0555), 0);
+    ExpectFailure(Save(), createFailure_);
+    EXPECT_EQ(ReadFile(ini_), "[tolvex]\r\naccount=old\r\n");
+}
+
+TEST_F(SettingsFileDenied, ReadableFileLoadsForTheSameUser) {
+    // The other cases fail for the permission bits alone, not for running as another user.
+    Seed("[tolvex]\r\naccount=me\r\nautoupdate=1\r\n", 0400);
+    const testing::ProcessResult result =
+        testing::RunProbeUnprivileged({"load", exe_, "tolvex.example"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(result.output,
+              "userdomain=\nmaindomain=tolvex.example\naccount=me\npass=\nautoupdate=1\n");
+}
+
+}  // namespace
+}  // namespace tolvex::settings

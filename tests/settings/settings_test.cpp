@@ -1,0 +1,179 @@
+// LoadSettings and SaveSettings with the real file system and the real keyring of
+// scripts/with-keyring; the unreachable store through a probe process with another bus.
+#include "settings.h"
+
+#include <gtest/gtest.h>
+
+#include "child_process.h"
+#include "keyring.h"
+#include "test_files.h"
+
+namespace tolvex::settings {
+namespace {
+
+using testing::ReadFile;
+using testing::SecretToolLookup;
+using testing::WriteFile;
+
+constexpr const char* kParentDomain = "tolvex.example";
+
+class Settings : public testing::KeyringTest {
+  protected:
+    StoredSettings Load() { return LoadSettings(exe_, kParentDomain, *store_); }
+    void Save(const StoredSettings& values) { SaveSettings(exe_, values, *store_); }
+
+    testing::TempDir dir_;
+    std::filesystem::path exe_ = dir_ / "tolvex-client";
+    std::filesystem::path ini_ = dir_ / "tolvex.ini";
+};
+
+TEST_F(Settings, NoFileGivesTheAbsentValuesAndCreatesNothing) {
+    const StoredSettings values = Load();
+    EXPECT_EQ(values.userdomain, "");
+    EXPECT_EQ(values.maindomain, kParentDomain);
+    EXPECT_EQ(values.account, "");
+    EXPECT_EQ(values.pass, "");
+    EXPECT_FALSE(values.autoupdate);
+    EXPECT_EQ(testing::ListDirectory(dir_.Path()), "");
+}
+
+TEST_F(Settings, ReadsValuesAsTheReaderDeliversThem) {
+    WriteFile(ini_, "[TOLVEX]\r\nUserDomain = my host \r\nmaindomain=\r\naccount='a=b'\r\n");
+    const StoredSettings values = Load();
+    EXPECT_EQ(values.userdomain, "my host");
+    EXPECT_EQ(values.maindomain, "") << "a present empty key is no absent key";
+    EXPECT_EQ(values.account, "a=b");
+}
+
+TEST_F(Settings, FlagIsOffOnlyForExactlyZero) {
+    const std::pair<std::string, bool> cases[] = {
+        {"autoupdate=1", true},      {"autoupdate=yes", true},  {"autoupdate=00", true},
+        {"autoupdate=", true},       {"autoupdate=0", false},   {"autoupdate = 0 ", false},
+        {"autoupdate=\"0\"", false}, {"autoupdate='0'", false}, {"other=1", false},
+    };
+    for (const auto& [line, on] : cases) {
+        WriteFile(ini_, "[tolvex]\r\n" + line + "\r\n");
+        EXPECT_EQ(Load().autoupdate, on) << line;
+    }
+}
+
+TEST_F(Settings, SaveFromNothingWritesTheFixedLayout) {
+    const std::pair<StoredSettings, std::string> cases[] = {
+        {{"host", "tolvex.example", "me", "", true},
+         "[tolvex]\r\nuserdomain=host\r\nmaindomain=tolvex.example\r\naccount=me\r\n"
+         "autoupdate=1\r\n"},
+        {{"", "tolvex.example", "", "", false},
+         "[tolvex]\r\nmaindomain=tolvex.example\r\nautoupdate=0\r\n"},
+        {{"", "", "", "", false}, "[tolvex]\r\nautoupdate=0\r\n"},
+    };
+    for (const auto& [values, text] : cases) {
+        std::filesystem::remove(ini_);
+        Save(values);
+        EXPECT_EQ(ReadFile(ini_), text);
+    }
+}
+
+TEST_F(Settings, SaveUpdatesInPlaceAndMovesThePasswordToTheStore) {
+    WriteFile(ini_,
+              ";settings\n[other]\nx = 1\n\n\n[Tolvex]\n; mine\nAccount=old\nPass=file secret\n"
+              "autoupdate=1\nextra=kept\n");
+    EXPECT_EQ(Load().pass, "file secret") << "the store is empty, so the file's key serves";
+
+    Save({"host", "tolvex.example", "new", "file secret", false});
+    EXPECT_EQ(ReadFile(ini_),
+              ";settings\r\n[other]\r\nx=1\r\n\r\n[Tolvex]\r\n; mine\r\nAccount=new\r\n"
+              "autoupdate=0\r\nextra=kept\r\nuserdomain=host\r\nmaindomain=tolvex.example\r\n");
+    EXPECT_EQ(SecretToolLookup(), "file secret");
+    EXPECT_EQ(Load().pass, "file secret");
+}
+
+TEST_F(Settings, StoreWinsOverTheFileAndAnEmptyPasswordDeletesTheEntry) {
+    WriteFile(ini_, "[tolvex]\r\npass=from file\r\n");
+    store_->Store("from store");
+    EXPECT_EQ(Load().pass, "from store");
+
+    Save({"", "", "", "", false});
+    EXPECT_EQ(SecretToolLookup(), std::nullopt);
+    EXPECT_EQ(Load().pass, "");
+}
+
+TEST_F(Settings, EmptiedFieldsComeBackWithTheirAbsentValues) {
+    Save({"host", "other.example", "me", "pw", true});
+    Save({"", "", "", "pw", true});
+    const StoredSettings values = Load();
+    EXPECT_EQ(values.userdomain, "");
+    EXPECT_EQ(values.maindomain, kParentDomain);
+    EXPECT_EQ(values.account, "");
+}
+
+TEST_F(Settings, LockedStoreStopsTheSaveAtThePasswordStep) {
+    WriteFile(ini_, "[tolvex]\r\nuserdomain=old\r\npass=file secret\r\nautoupdate=0\r\n");
+    Lock();
+    EXPECT_EQ(Load().pass, "file secret") << "a locked store reads as empty";
+    try {
+        Save({"host", "tolvex.example", "me", "new secret", true});
+        ADD_FAILURE() << "the save went past a locked store";
+    } catch (const SettingsFailure& failure) {
+        EXPECT_STREQ(failure.what(),
+                     "Unable to store the password in the secret store: Cannot create an item in "
+                     "a locked collection");
+    }
+    // The first three steps stay written; the pass key and the flag are not touched.
+    EXPECT_EQ(ReadFile(ini_),
+              "[tolvex]\r\nuserdomain=host\r\npass=file secret\r\nautoupdate=0\r\n"
+              "maindomain=tolvex.example\r\naccount=me\r\n");
+}
+
+// With no session bus, or a bus without a Secret Service, loading falls back to the file and
+// saving fails at its password step naming the cause.
+class UnreachableStore : public ::testing::TestWithParam<bool> {
+  protected:
+    testing::ProcessResult Probe(const std::vector<std::string>& args) {
+        std::vector<std::string> argv = {SETTINGS_PROBE};
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> environment = testing::BaseEnvironment();
+        if (bus_) environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus_->Address());
+        return testing::RunProcess(argv, environment);
+    }
+
+    std::string Cause() const {
+        return bus_ ? "The name org.freedesktop.secrets was not provided by any .service files"
+                    : "Cannot autolaunch D-Bus without X11 $DISPLAY";
+    }
+
+    std::unique_ptr<testing::BusWithoutSecretService> bus_ =
+        GetParam() ? std::make_unique<testing::BusWithoutSecretService>() : nullptr;
+    testing::TempDir dir_;
+    std::string exe_ = (dir_ / "tolvex-client").string();
+    std::filesystem::path ini_ = dir_ / "tolvex.ini";
+};
+
+TEST_P(UnreachableStore, LoadTakesThePasswordFromTheFile) {
+    WriteFile(ini_, "[tolvex]\r\npass=file secret\r\n");
+    const testing::ProcessResult result = Probe({"load", exe_, kParentDomain});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_NE(result.output.find("\npass=file secret\n"), std::string::npos) << result.output;
+}
+
+TEST_P(UnreachableStore, SaveFailsAtThePasswordStepNamingTheCause) {
+    WriteFile(ini_, "[tolvex]\r\npass=file secret\r\nautoupdate=0\r\n");
+    testing::ProcessResult result =
+        Probe({"save", exe_, "host", kParentDomain, "me", "new secret", "1"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output, "Unable to store the password in the secret store: " + Cause() + "\n");
+    EXPECT_EQ(ReadFile(ini_),
+              "[tolvex]\r\npass=file secret\r\nautoupdate=0\r\nuserdomain=host\r\n"
+              "maindomain=tolvex.example\r\naccount=me\r\n");
+
+    result = Probe({"save", exe_, "host", kParentDomain, "me", "", "1"});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.output,
+              "Unable to remove the password from the secret store: " + Cause() + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sessions, UnreachableStore, ::testing::Bool(), [](const auto& info) {
+    return info.param ? "BusWithoutSecretService" : "NoBus";
+});
+
+}  // namespace
+}  // namespace tolvex::settings
