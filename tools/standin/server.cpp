@@ -30,22 +30,23 @@ std::string NewSessionId() {
     return id;
 }
 
+std::string_view View(beast::string_view text) { return {text.data(), text.size()}; }
+
 bool CarriesSession(const http::request<http::string_body>& request) {
-    auto cookies = request[http::field::cookie];
+    auto cookies = View(request[http::field::cookie]);
     return cookies.find(std::string(kCookieName) + "=") != std::string_view::npos;
 }
 
+// The answer to one request, logged in one line without the password.
 http::response<http::string_body> Respond(const http::request<http::string_body>& request,
-                                          const Account& account, std::string& log) {
+                                          const Account& account) {
     bool hasSession = CarriesSession(request);
-    std::string_view target(request.target().data(), request.target().size());
-    Answer answer = request.method() == http::verb::get
-                        ? AnswerGet(target, account)
-                        : Answer{404, "text/plain; charset=utf-8", "Not Found\n", ""};
-    log = std::string(request.method_string()) + " " + MaskPassword(target) + " -> " +
-          std::to_string(answer.status);
-    if (!answer.resultCode.empty()) log += " repy=" + answer.resultCode;
-    log += hasSession ? " (cookie sent back)" : " (no cookie)";
+    auto method = View(request.method_string());
+    auto target = View(request.target());
+    Answer answer = AnswerRequest(method, target, account);
+    std::cerr << method << ' ' << MaskPassword(target) << " -> " << answer.status;
+    if (!answer.resultCode.empty()) std::cerr << " repy=" << answer.resultCode;
+    std::cerr << (hasSession ? " (cookie sent back)" : " (no cookie)") << std::endl;
 
     http::response<http::string_body> response{static_cast<http::status>(answer.status),
                                                request.version()};
@@ -68,9 +69,7 @@ asio::awaitable<void> Session(beast::tcp_stream stream, Account account) {
             stream.expires_after(kIdleTimeout);
             http::request<http::string_body> request;
             co_await http::async_read(stream, buffer, request, asio::use_awaitable);
-            std::string log;
-            auto response = Respond(request, account, log);
-            std::cerr << log << std::endl;
+            auto response = Respond(request, account);
             co_await http::async_write(stream, response, asio::use_awaitable);
             if (!response.keep_alive()) break;
         }

@@ -71,6 +71,19 @@ bool PlausibleDomain(std::string_view domain) {
     }
 }
 
+// A wrong account or password decides before the names are looked at.
+std::string ResultCode(std::string_view query, const Account& account) {
+    if (QueryValue(query, "account") != account.name ||
+        QueryValue(query, "pass") != account.password) {
+        return "3";
+    }
+    if (!PlausibleLabel(QueryValue(query, "userdomain")) ||
+        !PlausibleDomain(QueryValue(query, "maindomain"))) {
+        return "1";
+    }
+    return "0";
+}
+
 std::string UpdatePage(const std::string& code) {
     return "<html>\r\n<head>\r\n"
            "<meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">\r\n"
@@ -83,23 +96,16 @@ std::string UpdatePage(const std::string& code) {
 
 }  // namespace
 
-Answer AnswerGet(std::string_view target, const Account& account) {
+Answer AnswerRequest(std::string_view method, std::string_view target, const Account& account) {
     auto question = target.find('?');
     auto path = target.substr(0, question);
     auto query = question == std::string_view::npos ? "" : target.substr(question + 1);
 
-    if (path == kUpdatePath) {
-        std::string code = "0";
-        if (QueryValue(query, "account") != account.name ||
-            QueryValue(query, "pass") != account.password) {
-            code = "3";
-        } else if (!PlausibleLabel(QueryValue(query, "userdomain")) ||
-                   !PlausibleDomain(QueryValue(query, "maindomain"))) {
-            code = "1";
-        }
+    if (method == "GET" && path == kUpdatePath) {
+        auto code = ResultCode(query, account);
         return {200, std::string(kHtml), UpdatePage(code), code};
     }
-    if (path == kRegisterPath) {
+    if (method == "GET" && path == kRegisterPath) {
         return {200, std::string(kHtml),
                 "<html>\r\n<head><meta charset=\"utf-8\"><title>註冊帳號</title></head>\r\n"
                 "<body><p>This local stand-in of the service registers no accounts: use the "

@@ -19,10 +19,10 @@ struct Answer {
     std::string resultCode;  // the update page's code, empty for other pages
 };
 
-// Answers a GET of target (path and query, as sent) the way the service does: the update page
-// with its result code, the registration page, or 404 for anything else. Never throws for any
-// target, however malformed.
-Answer AnswerGet(std::string_view target, const Account& account);
+// Answers a request for target (path and query, as sent) the way the service does: a GET of the
+// update page with its result code or of the registration page, 404 for anything else. Never
+// throws for any target, however malformed.
+Answer AnswerRequest(std::string_view method, std::string_view target, const Account& account);
 
 // The target with the value of every "pass" query key replaced by "***", for logging.
 std::string MaskPassword(std::string_view target);
