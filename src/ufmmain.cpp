@@ -12,6 +12,7 @@
 #include "build_settings.h"
 #include "secret_store.h"
 #include "settings.h"
+#include "tray_menu_on_release.h"
 #include "ufmabout.h"
 #include "window_placement.h"
 
@@ -79,10 +80,11 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     MenuItem5 = PopupMenu1->addAction(QStringLiteral("關閉"));
     MenuItem5->setObjectName(QStringLiteral("MenuItem5"));
     // The application icon's picture. No handler on the icon itself: only its context menu
-    // reacts, to the right button.
+    // reacts, when the right button is released over it.
     systrayicon = new QSystemTrayIcon(QApplication::windowIcon(), this);
     systrayicon->setObjectName(QStringLiteral("systrayicon"));
     systrayicon->setContextMenu(PopupMenu1.get());
+    new TrayMenuOnRelease(*PopupMenu1, this);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(chk_autoupdate, &QCheckBox::clicked, this,
