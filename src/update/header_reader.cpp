@@ -1,5 +1,6 @@
 #include "header_reader.h"
 
+#include <algorithm>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/beast/http/error.hpp>
@@ -32,15 +33,44 @@ bool TakeHeaderLines(boost::beast::flat_buffer& raw, std::string& lines) {
     return ended;
 }
 
+// Beast reads only "HTTP/d.d SP ddd SP reason", while the code is simply the number after the
+// first space: a line with such a code is given to Beast in that form. HTTP/1.0 and HTTP/1.1
+// are kept, as the version decides whether the connection stays open; any other reads as 1.1.
+std::string ParseableStatusLine(std::string_view line) {
+    const std::size_t space = line.find(' ');
+    if (space == std::string_view::npos) return std::string(line);
+    const std::string_view version = line.substr(0, space);
+    const std::string_view rest = line.substr(space + 1);
+    const std::string_view code = rest.substr(0, rest.find(' '));
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    if (code.size() != 3 || !std::all_of(code.begin(), code.end(), isDigit)) {
+        return std::string(line);
+    }
+    const bool knownVersion = version == "HTTP/1.0" || version == "HTTP/1.1";
+    const std::string_view reason = rest.size() > 3 ? rest.substr(4) : std::string_view();
+    std::string parseable(knownVersion ? version : "HTTP/1.1");
+    parseable.append(" ").append(code).append(" ").append(reason);
+    return parseable;
+}
+
 }  // namespace
 
-error_code ReadHeader(Connection& connection, ReplyParser& parser, std::string& unparsed) {
+error_code ReadHeader(Connection& connection, ReplyParser& parser, std::string& statusLine) {
     auto& raw = connection.Buffer();
-    unparsed.clear();
+    std::string unparsed;
+    statusLine.clear();
     parser.header_limit(kHeaderLimit);
     bool ended = false;
+    bool statusLineTaken = false;
     while (true) {
         ended = ended || TakeHeaderLines(raw, unparsed);
+        if (!statusLineTaken && !unparsed.empty()) {
+            // The first complete line is the status line.
+            const std::size_t end = unparsed.find("\r\n");
+            statusLine = unparsed.substr(0, end);
+            unparsed.replace(0, end, ParseableStatusLine(statusLine));
+            statusLineTaken = true;
+        }
         // Beast parses each complete line at once, so a bad status line fails as it arrives.
         while (!unparsed.empty()) {
             error_code error;

@@ -4,7 +4,6 @@
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
 #include <boost/beast/http/rfc7230.hpp>
-#include <cstdio>
 #include <optional>
 
 #include "charset.h"
@@ -47,8 +46,7 @@ std::string StatusLineText(std::string_view bytes) {
 
 // The message for a status line that Beast rejected: the line as received. An empty line
 // would make a message that tells the user nothing, so it says what is wrong instead.
-std::string StartLineFailure(std::string_view lines) {
-    std::string_view line = lines.substr(0, lines.find_first_of("\r\n"));
+std::string StartLineFailure(std::string_view line) {
     if (line.empty()) return "Malformed reply from the service: empty status line.";
     return StatusLineText(line);
 }
@@ -64,15 +62,6 @@ std::string FailureMessage(const error_code& error) {
     return SocketErrorMessage(error);
 }
 
-// Beast accepts only "HTTP/d.d SP ddd SP reason", so the parts give back the line exactly.
-std::string StatusLine(const http::response_header<>& header) {
-    char start[32];
-    std::snprintf(start, sizeof start, "HTTP/%u.%u %03u ", header.version() / 10,
-                  header.version() % 10, header.result_int());
-    std::string_view reason = header.reason();
-    return StatusLineText(std::string(start) + std::string(reason));
-}
-
 }  // namespace
 
 Reply ReadReply(Connection& connection, Connection::Deadline deadline,
@@ -83,15 +72,15 @@ Reply ReadReply(Connection& connection, Connection::Deadline deadline,
     bool receivedAny = false;
 
     std::optional<ReplyParser> parser;
-    std::string unparsed;
+    std::string statusLine;
     while (true) {
         parser.emplace();
         parser->body_limit(kBodyLimit);
-        error_code error = ReadHeader(connection, *parser, unparsed);
+        error_code error = ReadHeader(connection, *parser, statusLine);
         if (error) {
-            if (IsStartLineError(error)) throw ExchangeFailure(StartLineFailure(unparsed));
+            if (IsStartLineError(error)) throw ExchangeFailure(StartLineFailure(statusLine));
             bool nothing =
-                !receivedAny && !parser->got_some() && unparsed.empty() && buffer.size() == 0;
+                !receivedAny && !parser->got_some() && statusLine.empty() && buffer.size() == 0;
             bool lost = IsClosed(error) || error == asio::error::connection_reset;
             if (nothing && lost) throw ClosedBeforeReply(FailureMessage(error));
             throw ExchangeFailure(FailureMessage(error));
@@ -113,7 +102,7 @@ Reply ReadReply(Connection& connection, Connection::Deadline deadline,
 
     Reply reply;
     reply.status = parser->get().result_int();
-    reply.statusLine = StatusLine(parser->get().base());
+    reply.statusLine = StatusLineText(statusLine);
     reply.contentType = std::string(parser->get()[http::field::content_type]);
     // After an informational reply other than 100 the final one may still be on its way, and
     // would be read as the reply to the next request.
