@@ -6,6 +6,7 @@
 //
 //   reply-replay [-v] LLHTTP_DIR CURL_DIR
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,8 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "scripted_http_server.h"
@@ -124,27 +127,28 @@ void LoadLlhttp(const fs::path& file, std::vector<Case>& cases) {
 }
 
 // curl's test-file macros: %CR %SP %TAB, %hex[%HH..]hex%, %repeat[N x s]% (s may hold %HH),
-// the runner's
-// variables, and %days[..] (a date) replaced by a fixed date.
+// the runner's variables, and %days[..] (a date) replaced by a fixed date.
 std::string ExpandCurlMacros(const std::string& text) {
+    static const std::pair<const char*, const char*> kPlain[] = {{"%CR", "\r"},
+                                                                 {"%SP", " "},
+                                                                 {"%TAB", "\t"},
+                                                                 {"%TESTNUMBER", "1"},
+                                                                 {"%HOSTIP", "127.0.0.1"},
+                                                                 {"%HTTPPORT", "80"}};
     std::string out;
     for (std::size_t i = 0; i < text.size();) {
-        auto starts = [&](const char* token) {
-            return text.compare(i, std::strlen(token), token) == 0;
+        auto starts = [&](std::string_view token) {
+            return text.compare(i, token.size(), token) == 0;
         };
-        if (starts("%CR")) {
-            out += '\r';
-            i += 3;
-        } else if (starts("%SP")) {
-            out += ' ';
-            i += 3;
-        } else if (starts("%TAB")) {
-            out += '\t';
-            i += 4;
+        const auto plain = std::find_if(std::begin(kPlain), std::end(kPlain),
+                                        [&](const auto& entry) { return starts(entry.first); });
+        if (plain != std::end(kPlain)) {
+            out += plain->second;
+            i += std::strlen(plain->first);
         } else if (starts("%hex[")) {
-            std::size_t end = text.find("]hex%", i);
-            for (std::size_t j = i + 5; j + 2 < end + 1 && j < end; ++j) {
-                if (text[j] == '%' && j + 2 < end + 1) {
+            const std::size_t end = text.find("]hex%", i);
+            for (std::size_t j = i + 5; j < end; ++j) {
+                if (text[j] == '%' && j + 2 < end) {
                     out += static_cast<char>(HexValue(text[j + 1]) * 16 + HexValue(text[j + 2]));
                     j += 2;
                 } else {
@@ -153,25 +157,16 @@ std::string ExpandCurlMacros(const std::string& text) {
             }
             i = end + 5;
         } else if (starts("%repeat[")) {
-            std::size_t end = text.find("]%", i);
-            std::string inner = text.substr(i + 8, end - i - 8);
-            std::size_t x = inner.find(" x ");
-            int count = std::stoi(inner.substr(0, x));
-            std::string unit = ExpandCurlMacros("%hex[" + inner.substr(x + 3) + "]hex%");
+            const std::size_t end = text.find("]%", i);
+            const std::string inner = text.substr(i + 8, end - i - 8);
+            const std::size_t x = inner.find(" x ");
+            const int count = std::stoi(inner.substr(0, x));
+            const std::string unit = ExpandCurlMacros("%hex[" + inner.substr(x + 3) + "]hex%");
             for (int n = 0; n < count; ++n) out += unit;
             i = end + 2;
         } else if (starts("%days[")) {
             out += "Tue, 01 Jan 2036 00:00:00 GMT";
-            i = text.find("]", i) + 1;
-        } else if (starts("%TESTNUMBER")) {
-            out += "1";
-            i += 11;
-        } else if (starts("%HOSTIP")) {
-            out += "127.0.0.1";
-            i += 7;
-        } else if (starts("%HTTPPORT")) {
-            out += "80";
-            i += 9;
+            i = text.find(']', i) + 1;
         } else {
             out += text[i++];
         }
