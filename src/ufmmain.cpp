@@ -45,7 +45,7 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     : app_(app),
       executablePath_(std::move(setup.executablePath)),
       IdHTTP(std::move(setup.exchange), std::move(setup.clock), std::move(setup.timeStampFormat)),
-      secretStore_(settings::MakeSecretServiceStore()) {
+      secretStore_(settings::MakePlatformSecretStore()) {
     fmmain = this;
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
