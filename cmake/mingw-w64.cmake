@@ -18,7 +18,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 set(ENV{PKG_CONFIG_LIBDIR} /usr/${TOLVEX_MINGW_TRIPLE}/lib/pkgconfig)
 
 # CTest discovers and runs the test programs through Wine.
-set(CMAKE_CROSSCOMPILING_EMULATOR ${TOLVEX_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${TOLVEX_WINE})
 
 # The C++ runtime goes into each program, so that Wine needs no DLLs beside it.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")

@@ -1,7 +1,7 @@
 // The password in the Windows Credential Manager: one generic credential of the current user,
 // which Windows keeps encrypted with the user's logon secret.
 #include <windows.h>
-// After windows.h, whose types it uses.
+// after windows.h, whose types it uses
 #include <wincred.h>
 
 #include <memory>
