@@ -1,7 +1,7 @@
 #pragma once
 
 #include <windows.h>
-// After windows.h, whose types it uses.
+// after windows.h, whose types it uses
 #include <shellapi.h>
 
 #include <functional>

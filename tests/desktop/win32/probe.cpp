@@ -2,13 +2,14 @@
 // eyes where X cannot see (the controls inside a window are no X windows under Wine), and
 // plays Explorer's part where the test needs it. One line per fact, UTF-8, on stdout.
 //   window CLASS     the top-level window of that class (Tfmmain, Tfmabout)
-//   controls         the main window's controls: name, screen rectangle, state, text
+//   controls         the main window's controls: name, screen rectangle, shown, enabled,
+//                    ticked, text
 //   dialog           the program's open message dialog: title, text, buttons
 //   password         the password in the Credential Manager, or nothing
 //   restart-shell    takes the program's tray icon away and announces a new task bar, as a
 //                    restart of Explorer does
 #include <windows.h>
-// After windows.h, whose types it uses.
+// after windows.h, whose types it uses
 #include <shellapi.h>
 
 #include <cstdio>
@@ -99,7 +100,9 @@ int ShowWindowFacts(const wchar_t* windowClass) {
     Print("active=" + std::to_string(thread.hwndActive == window ? 1 : 0));
     Print("frame=" + Rect(frame));
     Print("client=" + Rect(client));
-    Print("style=" + std::to_string(GetWindowLongW(window, GWL_STYLE)));
+    RECT workArea;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    Print("workarea=" + Rect(workArea));
     HWND main = MainWindow();
     Print("focus=" + (ChildOf(main, thread.hwndFocus) != nullptr
                           ? NameOf(main, ChildOf(main, thread.hwndFocus))
@@ -114,8 +117,10 @@ int ShowControls() {
          child = GetWindow(child, GW_HWNDNEXT)) {
         RECT r;
         GetWindowRect(child, &r);
+        const bool checked = SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
         Print(NameOf(main, child) + " " + Rect(r) + " " + (IsWindowVisible(child) ? "1" : "0") +
-              " " + (IsWindowEnabled(child) ? "1" : "0") + " " + Escaped(Text(child)));
+              " " + (IsWindowEnabled(child) ? "1" : "0") + " " + (checked ? "1" : "0") + " " +
+              Escaped(Text(child)));
     }
     return 0;
 }
