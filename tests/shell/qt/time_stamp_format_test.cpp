@@ -50,4 +50,4 @@ void TimeStampFormatTest::separatorsOfTheLocale() {
 }
 
 QTEST_APPLESS_MAIN(TimeStampFormatTest)
-#include "test_time_stamp_format.moc"
+#include "time_stamp_format_test.moc"

@@ -1,4 +1,4 @@
-// A program that runs one way of ending, so that test_application can watch how the process
+// A program that runs one way of ending, so that application_test can watch how the process
 // ends: its exit code, what it printed, and what it stored in DIR.
 //   shell_probe escape|closebox|ok DIR   a failure reported, its dialog answered by that key or
 //                                        action; "went on" is printed when the program goes on

@@ -352,4 +352,4 @@ void MainWindowTest::registrationPageOpensFromMenuAndLink() {
 }
 
 TOLVEX_SHELL_TEST_MAIN(MainWindowTest)
-#include "test_main_window.moc"
+#include "main_window_test.moc"

@@ -159,4 +159,4 @@ void SettingsHandlersTest::failedStoreKeepsTheWindowAndClosingCanBeTriedAgain() 
 }
 
 TOLVEX_SHELL_TEST_MAIN(SettingsHandlersTest)
-#include "test_settings_handlers.moc"
+#include "settings_handlers_test.moc"

@@ -160,4 +160,4 @@ void AboutTest::closingFromTheTrayClosesItAndStores() {
 }
 
 TOLVEX_SHELL_TEST_MAIN(AboutTest)
-#include "test_about.moc"
+#include "about_test.moc"

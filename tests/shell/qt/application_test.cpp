@@ -116,4 +116,4 @@ void ApplicationTest::howTheProgramEnds() {
 }
 
 TOLVEX_SHELL_TEST_MAIN(ApplicationTest)
-#include "test_application.moc"
+#include "application_test.moc"
