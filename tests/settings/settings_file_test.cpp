@@ -169,7 +169,8 @@ class SettingsFileDenied : public SettingsFile {
 
 TEST_F(SettingsFileDenied, UnreadableFileFailsLoadAndSave) {
     Seed("[tolvex]\r\naccount=old\r\n", 0200);
-    ExpectFailure(testing::RunUnprivileged({SETTINGS_PROBE, "load", exe_, "tolvex.example"}), openFailure_);
+    ExpectFailure(testing::RunUnprivileged({SETTINGS_PROBE, "load", exe_, "tolvex.example"}),
+                  openFailure_);
     ExpectFailure(Save(), openFailure_);
     ASSERT_EQ(::chmod(ini_.c_str(), 0600), 0);
     EXPECT_EQ(ReadFile(ini_), "[tolvex]\r\naccount=old\r\n");

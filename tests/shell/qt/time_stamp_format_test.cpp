@@ -1,7 +1,7 @@
 // The regional separators that the success time stamp takes from the user's locale.
-#include <QtTest>
-
 #include "time_stamp_format.h"
+
+#include <QtTest>
 
 using namespace tolvex::shell;
 
