@@ -1,26 +1,26 @@
 #include "shell_setup.h"
 
-#include <QLocale>
-
 #include "build_settings.h"
-#include "time_stamp_format.h"
+#include "request_writer.h"
 
 namespace tolvex::shell {
 
-ShellSetup ProgramSetup(const std::filesystem::path& executablePath) {
+ShellSetup ProgramSetup(const std::filesystem::path& executablePath, update::LocalClock clock,
+                        update::TimeStampFormat timeStampFormat) {
     ShellSetup setup;
     setup.executablePath = executablePath;
+    setup.secretStore = settings::MakeSecretServiceStore();
+    setup.parentDomain = build::kParentDomain;
     setup.exchange.serviceHost = build::kServiceHost;
     setup.exchange.port = build::kServicePort;
-    setup.clock = LocalNow;
-    setup.timeStampFormat = TimeStampFormatOf(QLocale());
+    setup.clock = std::move(clock);
+    setup.timeStampFormat = std::move(timeStampFormat);
     return setup;
 }
 
-QString RegistrationPageUrl() {
-    QString url = QStringLiteral("http://") + QString::fromUtf8(build::kServiceHost);
-    if (build::kServicePort != 80) url += u':' + QString::number(build::kServicePort);
-    return url + QStringLiteral("/register.php");
+std::string RegistrationPageUrl(const update::ExchangeSettings& exchange) {
+    return "http://" + update::HostFieldValue(exchange.serviceHost, exchange.port) +
+           "/register.php";
 }
 
 }  // namespace tolvex::shell

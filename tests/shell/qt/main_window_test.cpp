@@ -81,6 +81,7 @@ class MainWindowTest : public QObject {
     void trayIconAndItsMenu();
     void minimisingHidesToTheTray();
     void reopeningCentresAVisibleWindow();
+    void registrationPageOpensFromMenuAndLink_data();
     void registrationPageOpensFromMenuAndLink();
 };
 
@@ -328,12 +329,28 @@ void MainWindowTest::reopeningCentresAVisibleWindow() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
+void MainWindowTest::registrationPageOpensFromMenuAndLink_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("the service's port 80")
+        << "service.example" << 80 << "http://service.example/register.php";
+    QTest::newRow("a stand-in's port")
+        << "127.0.0.1" << 18473 << "http://127.0.0.1:18473/register.php";
+}
+
 void MainWindowTest::registrationPageOpensFromMenuAndLink() {
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, page);
     // The URL handler stands in for the desktop's default browser.
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler("http", &recorder, "Open");
     ShellFixture fixture;
-    Tfmmain window(App(), fixture.Setup());
+    ShellSetup setup = fixture.Setup();
+    setup.exchange.serviceHost = host.toStdString();
+    setup.exchange.port = static_cast<std::uint16_t>(port);
+    Tfmmain window(App(), std::move(setup));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -343,11 +360,7 @@ void MainWindowTest::registrationPageOpensFromMenuAndLink() {
     QTest::mouseClick(link, Qt::RightButton);
     QDesktopServices::unsetUrlHandler("http");
 
-    const QUrl page(
-        QStringLiteral("http://") + QString::fromUtf8(build::kServiceHost) +
-        (build::kServicePort == 80 ? QString() : ":" + QString::number(build::kServicePort)) +
-        "/register.php");
-    QCOMPARE(recorder.opened, QList<QUrl>({page, page}));
+    QCOMPARE(recorder.opened, QList<QUrl>({QUrl(page), QUrl(page)}));
     QVERIFY(window.isVisible());
 }
 

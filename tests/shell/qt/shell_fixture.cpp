@@ -25,15 +25,20 @@ DialogRecorder::DialogRecorder(QMessageBox::StandardButton answer,
 
 DialogRecorder::~DialogRecorder() { App().SetDialogAnswerer({}); }
 
-ShellFixture::ShellFixture() {
+ShellFixture::ShellFixture(PasswordStore store) : store_(store) {
     if (!dir_.isValid()) qFatal("no temporary directory");
-    settings::MakeSecretServiceStore()->Remove();
+    if (store_ == PasswordStore::SessionKeyring) settings::MakeSecretServiceStore()->Remove();
 }
 
 ShellSetup ShellFixture::Setup(std::chrono::milliseconds interval) const {
-    ShellSetup setup = ProgramSetup(dir_.filePath(QStringLiteral("tolvex-client")).toStdString());
-    setup.clock = [] { return update::LocalDateTime{2026, 12, 22, 5, 7}; };
-    setup.timeStampFormat = {"-", ":"};
+    ShellSetup setup = ProgramSetup(dir_.filePath(QStringLiteral("tolvex-client")).toStdString(),
+                                    [] {
+                                        return update::LocalDateTime{2026, 12, 22, 5, 7};
+                                    },
+                                    {"-", ":"});
+    if (store_ == PasswordStore::InMemory) {
+        setup.secretStore = std::make_unique<testsupport::MemorySecretStore>(memory_);
+    }
     setup.autoUpdateInterval = interval;
     // An update that a test does not expect is refused at once instead of leaving the machine.
     setup.exchange.serviceHost = "127.0.0.1";
