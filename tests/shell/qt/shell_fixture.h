@@ -80,6 +80,22 @@ Widget* Control(QObject& window, const char* name) {
     return found;
 }
 
+// The geometry that a form file (resources/*.ui) gives its widgets, the one source of the
+// windows' layout.
+class FormFile {
+  public:
+    // fmmain.ui or fmabout.ui; fails the test when it cannot be read.
+    explicit FormFile(const QString& name);
+    // The widget's geometry property.
+    QRect Geometry(const QString& widget) const;
+    // The widget's baseSize property; the main window's client area below the menu bar.
+    QSize BaseSize(const QString& widget) const;
+
+  private:
+    QHash<QString, QRect> geometry_;
+    QHash<QString, QSize> baseSize_;
+};
+
 // An entry of the tray menu, which has no parent window (see Tfmmain).
 QAction* TrayMenuItem(QObject& window, const char* name);
 
