@@ -60,6 +60,11 @@ class MainWindowCore {
     // Button1Click (Interactive) and Timer1Timer (Quiet). Throws ExchangeFailure.
     UpdateEffect RunUpdate(update::UpdateMode mode, const settings::StoredSettings& fields);
 
+    // The failure when the platform gives no timer; the timer then counts as on but gives no
+    // ticks until it is switched off and on again. Switching it to the state it has changes
+    // nothing, so a running count is never restarted.
+    static constexpr char kNoTimersAvailable[] = "No timers available";
+
     // A tick that falls due while a message dialog is open is dropped, not saved for later: the
     // next one comes on schedule, and a failing update is never reported from inside the report
     // of an earlier one.

@@ -33,12 +33,6 @@ QFont FormFont() {
     return font;
 }
 
-// The field's control: an edit, or the editable combo box.
-QLineEdit* EditOf(QWidget& control) {
-    if (auto* combo = qobject_cast<QComboBox*>(&control)) return combo->lineEdit();
-    return qobject_cast<QLineEdit*>(&control);
-}
-
 }  // namespace
 
 Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::move(setup)) {
@@ -101,11 +95,17 @@ Tfmmain::~Tfmmain() {
     if (fmmain == this) fmmain = nullptr;
 }
 
+QLineEdit* Tfmmain::EditOf(const TextField& field) const {
+    auto* control = findChild<QWidget*>(QString::fromUtf8(field.control));
+    // An edit, or the editable combo box's edit.
+    if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(control);
+}
+
 settings::StoredSettings Tfmmain::FieldValues() const {
     settings::StoredSettings values;
     for (const TextField& field : kTextFields) {
-        auto* control = findChild<QWidget*>(QString::fromUtf8(field.control));
-        values.*field.value = EditOf(*control)->text().toStdString();
+        values.*field.value = EditOf(field)->text().toStdString();
     }
     values.autoupdate = chk_autoupdate->isChecked();
     return values;
@@ -113,8 +113,7 @@ settings::StoredSettings Tfmmain::FieldValues() const {
 
 void Tfmmain::ShowValues(const settings::StoredSettings& values) {
     for (const TextField& field : kTextFields) {
-        auto* control = findChild<QWidget*>(QString::fromUtf8(field.control));
-        EditOf(*control)->setText(QString::fromStdString(values.*field.value));
+        EditOf(field)->setText(QString::fromStdString(values.*field.value));
     }
 }
 

@@ -47,6 +47,7 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain {
   private:
     void RunUpdate(update::UpdateMode mode);
     void OpenRegistrationPage();
+    QLineEdit* EditOf(const TextField& field) const;
     // The texts of the four fields and the state of the check box.
     settings::StoredSettings FieldValues() const;
     void ShowValues(const settings::StoredSettings& values);
