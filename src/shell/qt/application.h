@@ -30,8 +30,7 @@ class Application : public QApplication {
     bool MessageDialogOpen() const { return openDialogs_ > 0; }
 
     // Runs an event handler so that nothing it throws reaches the event loop: a failure goes to
-    // ReportFailure and the program goes on where it was.
-    // Returns true when the handler ran to its end.
+    // ReportFailure and the program goes on where it was. True when the handler ran to its end.
     template <typename Handler>
     bool Guard(Handler&& handler) noexcept {
         return RunGuarded(std::forward<Handler>(handler),
