@@ -69,26 +69,36 @@ std::size_t FirstInvalid(std::string_view text) {
     return size;
 }
 
+char* WidenLatin1(unsigned char byte, char* out) {
+    if (byte < 0x80) {
+        *out++ = static_cast<char>(byte);
+    } else {
+        *out++ = static_cast<char>(0xC0 | (byte >> 6));
+        *out++ = static_cast<char>(0x80 | (byte & 0x3F));
+    }
+    return out;
+}
+
 }  // namespace
 
 std::string Latin1ToUtf8(std::string_view bytes) {
-    std::string text(bytes.size() * 2, '\0');
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = in + bytes.size();
+    // Every byte from 0x80 on takes two; counting them first sizes the text exactly.
+    std::size_t high = 0;
+    for (const auto* at = in; at < end; ++at) high += *at >> 7;
+    std::string text(bytes.size() + high, '\0');
     char* out = text.data();
-    while (in < end) {
-        if (end - in >= 8 && EightAscii(in)) {
+    // Whole words of eight bytes: copied at once when ASCII, widened byte by byte otherwise.
+    for (; end - in >= 8; in += 8) {
+        if (EightAscii(in)) {
             std::memcpy(out, in, 8);
-            in += 8;
             out += 8;
-        } else if (*in < 0x80) {
-            *out++ = static_cast<char>(*in++);
         } else {
-            *out++ = static_cast<char>(0xC0 | (*in >> 6));
-            *out++ = static_cast<char>(0x80 | (*in++ & 0x3F));
+            for (int i = 0; i < 8; ++i) out = WidenLatin1(in[i], out);
         }
     }
-    text.resize(static_cast<std::size_t>(out - text.data()));
+    while (in < end) out = WidenLatin1(*in++, out);
     return text;
 }
 
