@@ -12,7 +12,6 @@ using std::min;
 
 #include <cstdlib>
 
-#include "interim_rules.h"
 #include "message_dialog.h"
 #include "program_setup.h"
 #include "ufmmain.h"

@@ -2,9 +2,10 @@
 
 #include <windows.h>
 
-#include <exception>
 #include <functional>
 #include <string>
+
+#include "failure_dialog.h"
 
 namespace tolvex::shell::win32 {
 
@@ -49,15 +50,7 @@ class Application {
     // ended without a failure.
     template <typename Handler>
     bool Guard(Handler&& handler) noexcept {
-        try {
-            handler();
-            return true;
-        } catch (const std::exception& failure) {
-            ReportFailure(failure.what());
-        } catch (...) {
-            ReportFailure("Unknown failure");
-        }
-        return false;
+        return RunGuarded(handler, [this](const std::string& message) { ReportFailure(message); });
     }
 
   private:

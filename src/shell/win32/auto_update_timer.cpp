@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "main_window_core.h"
+
 namespace tolvex::shell::win32 {
 
 AutoUpdateTimer::AutoUpdateTimer(HWND window, UINT_PTR id, std::chrono::milliseconds interval)
@@ -17,7 +19,7 @@ void AutoUpdateTimer::SetEnabled(bool on) {
         return;
     }
     if (SetTimer(window_, id_, interval_, nullptr) == 0) {
-        throw std::runtime_error("No timers available");
+        throw std::runtime_error(MainWindowCore::kNoTimersAvailable);
     }
 }
 

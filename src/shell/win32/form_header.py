@@ -38,16 +38,16 @@ def main():
         "",
         f"namespace {namespace} {{",
         "",
-        f"inline constexpr FormControl kWindow{{{', '.join(map(str, rect_of(window)))}, "
-        f"{cxx_wide(text_of(window))}}};",
+        f"inline constexpr FormControl kWindow{{\"{window.get('name')}\", "
+        f"{', '.join(map(str, rect_of(window)))}, {cxx_wide(text_of(window))}}};",
     ]
     for widget in window.iter("widget"):
         if widget is window or widget.find("./property[@name='geometry']") is None:
             continue
         left, top, width, height = rect_of(widget)
         lines.append(
-            f"inline constexpr FormControl {widget.get('name')}{{{left}, {top}, {width}, "
-            f"{height}, {cxx_wide(text_of(widget))}}};"
+            f"inline constexpr FormControl {widget.get('name')}{{\"{widget.get('name')}\", {left}, "
+            f"{top}, {width}, {height}, {cxx_wide(text_of(widget))}}};"
         )
     stops = [stop.text for stop in root.findall("./tabstops/tabstop")]
     lines += [

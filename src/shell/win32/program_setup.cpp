@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-#include "build_settings.h"
 #include "utf16_text.h"
 
 namespace tolvex::shell::win32 {
@@ -48,15 +47,7 @@ update::LocalDateTime LocalNow() {
 }  // namespace
 
 ShellSetup ProgramSetup() {
-    ShellSetup setup;
-    setup.executablePath = ExecutablePath();
-    setup.exchange.serviceHost = build::kServiceHost;
-    setup.exchange.port = build::kServicePort;
-    setup.clock = LocalNow;
-    setup.timeStampFormat = UserTimeStampFormat();
-    setup.secretStore = settings::MakePlatformSecretStore();
-    setup.parentDomain = build::kParentDomain;
-    return setup;
+    return shell::ProgramSetup(ExecutablePath(), LocalNow, UserTimeStampFormat());
 }
 
 }  // namespace tolvex::shell::win32

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "interim_rules.h"
+#include "shell_setup.h"
 
 namespace tolvex::shell::win32 {
 

@@ -33,16 +33,8 @@ constexpr UINT MenuItem5 = 105;
 constexpr int kFirstControlId = 200;
 // The drop-down list's room below the combo box's field: its one item and a margin.
 constexpr int kComboListHeight = 100;
-
-// How each control of the form is made. Listed in no particular order: they are created in the
-// form's tab order, which is also the order Tab walks them in.
-struct ControlKind {
-    const FormControl* form;
-    HWND Tfmmain::*member;
-    const wchar_t* windowClass;
-    DWORD style;
-    DWORD extendedStyle;
-};
+constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
+constexpr DWORD kField = ES_AUTOHSCROLL | WS_TABSTOP;
 
 // The form's font: "新細明體", 16 pixels high, variable pitch, draft quality, ANSI character set.
 HFONT FormFont(bool underline) {
@@ -66,14 +58,37 @@ void SetFieldText(HWND field, const std::string& text) {
 
 }  // namespace
 
-Tfmmain::Tfmmain(Application& app, ShellSetup setup)
-    : app_(app),
-      executablePath_(std::move(setup.executablePath)),
-      parentDomain_(std::move(setup.parentDomain)),
-      registrationPage_(RegistrationPageUrl(setup.exchange.serviceHost, setup.exchange.port)),
-      IdHTTP(std::move(setup.exchange), std::move(setup.clock), std::move(setup.timeStampFormat)),
-      secretStore_(std::move(setup.secretStore)),
-      autoUpdateInterval_(setup.autoUpdateInterval) {
+// Listed in no particular order: the controls are created in the form's tab order, which is also
+// the order Tab walks them in.
+struct Tfmmain::ControlKind {
+    const FormControl* form;
+    HWND Tfmmain::*member;
+    const wchar_t* windowClass;
+    DWORD style;
+    DWORD extendedStyle;
+};
+
+const Tfmmain::ControlKind Tfmmain::kControlKinds[] = {
+    {&fmmain_form::StaticText1, &Tfmmain::StaticText1, L"STATIC", kLabel, 0},
+    {&fmmain_form::ed_userdomain, &Tfmmain::ed_userdomain, L"EDIT", kField, WS_EX_CLIENTEDGE},
+    {&fmmain_form::cb_maindomain, &Tfmmain::cb_maindomain, L"COMBOBOX",
+     CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0},
+    {&fmmain_form::StaticText2, &Tfmmain::StaticText2, L"STATIC", kLabel, 0},
+    {&fmmain_form::StaticText3, &Tfmmain::StaticText3, L"STATIC", kLabel, 0},
+    {&fmmain_form::ed_account, &Tfmmain::ed_account, L"EDIT", kField, WS_EX_CLIENTEDGE},
+    {&fmmain_form::StaticText4, &Tfmmain::StaticText4, L"STATIC", kLabel, 0},
+    {&fmmain_form::ed_pass, &Tfmmain::ed_pass, L"EDIT", kField | ES_PASSWORD, WS_EX_CLIENTEDGE},
+    {&fmmain_form::chk_autoupdate, &Tfmmain::chk_autoupdate, L"BUTTON",
+     BS_AUTOCHECKBOX | WS_TABSTOP, 0},
+    {&fmmain_form::Button1, &Tfmmain::Button1, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0},
+    // Never shown and disabled: it only holds the last reply.
+    {&fmmain_form::Memo1, &Tfmmain::Memo1, L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | WS_DISABLED,
+     WS_EX_CLIENTEDGE},
+    {&fmmain_form::StaticText5, &Tfmmain::StaticText5, L"STATIC", kLabel, 0},
+    {&fmmain_form::StaticText6, &Tfmmain::StaticText6, L"STATIC", kLabel | SS_NOTIFY, 0},
+};
+
+Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::move(setup)) {
     fmmain = this;
     RegisterWindowClass(app_.Instance(), kWindowClass, OwnerWindowProc<Tfmmain>, app_.Icon());
 
@@ -89,7 +104,7 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     app_.SetDialogOwner(handle_);
     CreateControls();
 
-    Timer1 = std::make_unique<AutoUpdateTimer>(handle_, kTimer1Id, autoUpdateInterval_);
+    Timer1 = std::make_unique<AutoUpdateTimer>(handle_, kTimer1Id, core_.AutoUpdateInterval());
     systrayicon = std::make_unique<TrayIcon>(app_.Icon(), [this] { ShowTrayMenu(); });
     app_.SetBeforeKill([this] { systrayicon->Remove(); });
     FormCreate(handle_);
@@ -113,7 +128,7 @@ void Tfmmain::CreateMenus() {
     AppendMenuW(MenuItem1, MF_STRING, MenuItem2, L"註冊帳號");
     AppendMenuW(MenuItem1, MF_STRING, MenuItem3, L"關於");
     AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(MenuItem1),
-                Utf8ToUtf16(parentDomain_).c_str());
+                Utf8ToUtf16(core_.ParentDomain()).c_str());
     // The one entry is the menu's default, drawn in bold.
     SetMenuDefaultItem(MainMenu1, 0, TRUE);
 
@@ -123,36 +138,14 @@ void Tfmmain::CreateMenus() {
 }
 
 void Tfmmain::CreateControls() {
-    namespace form = fmmain_form;
-    constexpr DWORD label = SS_LEFT | SS_NOPREFIX;
-    constexpr DWORD field = ES_AUTOHSCROLL | WS_TABSTOP;
-    const ControlKind kinds[] = {
-        {&form::StaticText1, &Tfmmain::StaticText1, L"STATIC", label, 0},
-        {&form::ed_userdomain, &Tfmmain::ed_userdomain, L"EDIT", field, WS_EX_CLIENTEDGE},
-        {&form::cb_maindomain, &Tfmmain::cb_maindomain, L"COMBOBOX",
-         CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0},
-        {&form::StaticText2, &Tfmmain::StaticText2, L"STATIC", label, 0},
-        {&form::StaticText3, &Tfmmain::StaticText3, L"STATIC", label, 0},
-        {&form::ed_account, &Tfmmain::ed_account, L"EDIT", field, WS_EX_CLIENTEDGE},
-        {&form::StaticText4, &Tfmmain::StaticText4, L"STATIC", label, 0},
-        {&form::ed_pass, &Tfmmain::ed_pass, L"EDIT", field | ES_PASSWORD, WS_EX_CLIENTEDGE},
-        {&form::chk_autoupdate, &Tfmmain::chk_autoupdate, L"BUTTON", BS_AUTOCHECKBOX | WS_TABSTOP,
-         0},
-        {&form::Button1, &Tfmmain::Button1, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0},
-        // Never shown and disabled: it only holds the last reply.
-        {&form::Memo1, &Tfmmain::Memo1, L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | WS_DISABLED,
-         WS_EX_CLIENTEDGE},
-        {&form::StaticText5, &Tfmmain::StaticText5, L"STATIC", label, 0},
-        {&form::StaticText6, &Tfmmain::StaticText6, L"STATIC", label | SS_NOTIFY, 0},
-    };
     font_ = FormFont(false);
     linkFont_ = FormFont(true);
-    for (const FormControl* control : form::kTabOrder) {
+    for (const FormControl* control : fmmain_form::kTabOrder) {
         const auto index =
-            std::distance(std::begin(kinds),
-                          std::find_if(std::begin(kinds), std::end(kinds),
+            std::distance(std::begin(kControlKinds),
+                          std::find_if(std::begin(kControlKinds), std::end(kControlKinds),
                                        [&](const ControlKind& k) { return k.form == control; }));
-        const ControlKind& kind = kinds[index];
+        const ControlKind& kind = kControlKinds[index];
         const DWORD visible = kind.member == &Tfmmain::Memo1 ? 0 : WS_VISIBLE;
         const int height =
             control->height + (kind.member == &Tfmmain::cb_maindomain ? kComboListHeight : 0);
@@ -170,38 +163,46 @@ void Tfmmain::CreateControls() {
     // The combo box's closed height is its field's, which follows the font; the form's is
     // the whole box.
     SendMessageW(cb_maindomain, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                 form::cb_maindomain.height - 6);
-    const std::wstring parentDomain = Utf8ToUtf16(parentDomain_);
+                 fmmain_form::cb_maindomain.height - 6);
+    const std::wstring parentDomain = Utf8ToUtf16(core_.ParentDomain());
     SendMessageW(cb_maindomain, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(parentDomain.c_str()));
     SendMessageW(cb_maindomain, CB_SETCURSEL, 0, 0);
-    SetWindowTextW(StaticText6, (L"註冊一個帳號 " + parentDomain).c_str());
+    SetFieldText(StaticText6, core_.LinkCaption());
     focus_ = ed_userdomain;
 }
 
 void Tfmmain::FormCreate(HWND /*Sender*/) {
     bool autoupdate = false;
     app_.Guard([&] {
-        const settings::StoredSettings stored =
-            settings::LoadSettings(executablePath_, parentDomain_, *secretStore_);
-        SetFieldText(ed_userdomain, stored.userdomain);
-        SetFieldText(cb_maindomain, stored.maindomain);
-        SetFieldText(ed_account, stored.account);
-        SetFieldText(ed_pass, stored.pass);
+        const settings::StoredSettings stored = core_.LoadSettings();
+        ShowValues(stored);
         autoupdate = stored.autoupdate;
     });
     // After a failed load the fields keep their initial state and automatic updating stays off.
     SendMessageW(chk_autoupdate, BM_SETCHECK, autoupdate ? BST_CHECKED : BST_UNCHECKED, 0);
     app_.Guard([&] { Timer1->SetEnabled(autoupdate); });
-    systrayicon->SetHint(Utf8ToUtf16(kTrayHint));
+    systrayicon->SetHint(Utf8ToUtf16(kApplicationTitle));
     systrayicon->Show();
 }
 
-void Tfmmain::FormClose(HWND /*Sender*/) {
-    settings::SaveSettings(
-        executablePath_,
-        {FieldText(ed_userdomain), FieldText(cb_maindomain), FieldText(ed_account),
-         FieldText(ed_pass), SendMessageW(chk_autoupdate, BM_GETCHECK, 0, 0) == BST_CHECKED},
-        *secretStore_);
+void Tfmmain::FormClose(HWND /*Sender*/) { core_.SaveSettings(FieldValues()); }
+
+HWND Tfmmain::FieldOf(const TextField& field) const {
+    for (const ControlKind& kind : kControlKinds) {
+        if (kind.form->name == field.control) return this->*kind.member;
+    }
+    return nullptr;
+}
+
+settings::StoredSettings Tfmmain::FieldValues() const {
+    settings::StoredSettings values;
+    for (const TextField& field : kTextFields) values.*field.value = FieldText(FieldOf(field));
+    values.autoupdate = SendMessageW(chk_autoupdate, BM_GETCHECK, 0, 0) == BST_CHECKED;
+    return values;
+}
+
+void Tfmmain::ShowValues(const settings::StoredSettings& values) {
+    for (const TextField& field : kTextFields) SetFieldText(FieldOf(field), values.*field.value);
 }
 
 void Tfmmain::OnClose() {
@@ -241,29 +242,17 @@ bool Tfmmain::AboutOpen() const {
 void Tfmmain::Button1Click(HWND /*Sender*/) { RunUpdate(update::UpdateMode::Interactive); }
 
 void Tfmmain::Timer1Timer(HWND /*Sender*/) {
-    // A tick that falls due while a message dialog is open is dropped, not saved for later: the
-    // next one comes on schedule, and a failing update is never reported from inside the
-    // report of an earlier one.
-    if (app_.MessageDialogOpen()) return;
-    RunUpdate(update::UpdateMode::Quiet);
+    if (MainWindowCore::TickRunsUpdate(app_.MessageDialogOpen())) {
+        RunUpdate(update::UpdateMode::Quiet);
+    }
 }
 
 void Tfmmain::RunUpdate(update::UpdateMode mode) {
     app_.Guard([&] {
-        const update::UpdateOutcome outcome =
-            IdHTTP.RunUpdate(mode, {FieldText(ed_userdomain), FieldText(cb_maindomain),
-                                    FieldText(ed_account), FieldText(ed_pass)});
-        if (outcome.ReplyText) SetFieldText(Memo1, *outcome.ReplyText);
-        switch (outcome.Kind) {
-            case update::OutcomeKind::ShowWarning:
-                app_.ShowWarning(outcome.Text);
-                break;
-            case update::OutcomeKind::ShowStatus:
-                SetFieldText(StaticText5, outcome.Text);
-                break;
-            case update::OutcomeKind::KeepStatus:
-                break;
-        }
+        const UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
+        if (effect.memoText) SetFieldText(Memo1, *effect.memoText);
+        if (effect.statusText) SetFieldText(StaticText5, *effect.statusText);
+        if (effect.warningText) app_.ShowWarning(*effect.warningText);
     });
 }
 
@@ -279,7 +268,7 @@ void Tfmmain::StaticText6Click(HWND /*Sender*/) { OpenRegistrationPage(); }
 
 void Tfmmain::OpenRegistrationPage() {
     // Nothing is reported when the shell cannot open it.
-    ShellExecuteW(nullptr, L"open", Utf8ToUtf16(registrationPage_).c_str(), nullptr, nullptr,
+    ShellExecuteW(nullptr, L"open", Utf8ToUtf16(core_.RegistrationPage()).c_str(), nullptr, nullptr,
                   SW_SHOWNORMAL);
 }
 

@@ -2,15 +2,13 @@
 
 #include <windows.h>
 
-#include <filesystem>
 #include <memory>
-#include <string>
 #include <vector>
 
 #include "auto_update_timer.h"
-#include "interim_rules.h"
+#include "main_window_core.h"
+#include "shell_setup.h"
 #include "tray_icon.h"
-#include "update_client.h"
 
 namespace tolvex::shell::win32 {
 
@@ -53,22 +51,24 @@ class Tfmmain {
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   private:
+    // How each control of the form is made.
+    struct ControlKind;
+    static const ControlKind kControlKinds[];
+
     void CreateControls();
     void CreateMenus();
     void OnCommand(WORD id, WORD code, HWND control);
     void OnClose();
+    HWND FieldOf(const TextField& field) const;
+    settings::StoredSettings FieldValues() const;
+    void ShowValues(const settings::StoredSettings& values);
     void RunUpdate(update::UpdateMode mode);
     void OpenRegistrationPage();
     void ShowTrayMenu();
     bool AboutOpen() const;
 
     Application& app_;
-    std::filesystem::path executablePath_;
-    std::string parentDomain_;
-    std::string registrationPage_;
-    update::UpdateClient IdHTTP;
-    std::unique_ptr<settings::SecretStore> secretStore_;
-    std::chrono::milliseconds autoUpdateInterval_;
+    MainWindowCore core_;
 
     HWND handle_ = nullptr;
     HFONT font_ = nullptr;

@@ -46,8 +46,8 @@ std::string Escaped(std::wstring_view text) {
 
 std::wstring Text(HWND window) {
     wchar_t text[1024];
-    const LRESULT length = SendMessageW(window, WM_GETTEXT, std::size(text),
-                                        reinterpret_cast<LPARAM>(text));
+    const LRESULT length =
+        SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
     return std::wstring(text, static_cast<std::size_t>(length));
 }
 
@@ -71,12 +71,8 @@ std::string NameOf(HWND main, HWND control) {
          child = GetWindow(child, GW_HWNDNEXT), ++index) {
         if (child == control) break;
     }
-    static constexpr const char* kNames[] = {
-        "StaticText1", "ed_userdomain",  "cb_maindomain", "StaticText2", "StaticText3",
-        "ed_account",  "StaticText4",    "ed_pass",       "chk_autoupdate", "Button1",
-        "Memo1",       "StaticText5",    "StaticText6"};
-    static_assert(std::size(kNames) == std::size(tolvex::shell::win32::fmmain_form::kTabOrder));
-    return index < static_cast<int>(std::size(kNames)) ? kNames[index] : "none";
+    const auto& order = tolvex::shell::win32::fmmain_form::kTabOrder;
+    return index < static_cast<int>(std::size(order)) ? order[index]->name : "none";
 }
 
 int ShowWindowFacts(const wchar_t* windowClass) {
