@@ -8,6 +8,9 @@
 //   password         the password in the Credential Manager, or nothing
 //   restart-shell    takes the program's tray icon away and announces a new task bar, as a
 //                    restart of Explorer does
+//   record-url FILE URL
+//                    a recording fake of the shell's handler of web addresses: adds URL and a
+//                    line end to FILE
 #include <windows.h>
 // after windows.h, whose types it uses
 #include <shellapi.h>
@@ -173,6 +176,14 @@ int RestartShell() {
     return 0;
 }
 
+int RecordUrl(const wchar_t* file, const wchar_t* url) {
+    FILE* record = _wfopen(file, L"ab");
+    if (record == nullptr) return 1;
+    const std::string line = Utf16ToUtf8(url) + "\n";
+    std::fwrite(line.data(), 1, line.size(), record);
+    return std::fclose(record) == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
@@ -182,7 +193,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"dialog") return ShowDialog();
     if (command == L"password") return ShowPassword();
     if (command == L"restart-shell") return RestartShell();
-    std::fputs("usage: win32-probe window CLASS | controls | dialog | password | restart-shell\n",
+    if (command == L"record-url" && argc == 4) return RecordUrl(argv[2], argv[3]);
+    std::fputs("usage: win32-probe window CLASS | controls | dialog | password | restart-shell |"
+               " record-url FILE URL\n",
                stderr);
     return 2;
 }
