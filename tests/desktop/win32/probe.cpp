@@ -194,8 +194,9 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"password") return ShowPassword();
     if (command == L"restart-shell") return RestartShell();
     if (command == L"record-url" && argc == 4) return RecordUrl(argv[2], argv[3]);
-    std::fputs("usage: win32-probe window CLASS | controls | dialog | password | restart-shell |"
-               " record-url FILE URL\n",
-               stderr);
+    std::fputs(
+        "usage: win32-probe window CLASS | controls | dialog | password | restart-shell |"
+        " record-url FILE URL\n",
+        stderr);
     return 2;
 }
