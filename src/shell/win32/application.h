@@ -38,7 +38,6 @@ class Application {
     // The window that the dialogs above are modal to: the main window, or the About window
     // while it is open (a dialog over a disabled owner would enable it again when it closes).
     void SetDialogOwner(HWND owner) { dialogOwner_ = owner; }
-    HWND DialogOwner() const { return dialogOwner_; }
 
     // Runs just before the process is ended from the dialog for unhandled failures, to take the
     // tray icon away (Windows leaves the icon of an ended process in the tray); nothing is

@@ -21,7 +21,6 @@ class AutoUpdateTimer {
     // available") when Windows gives no timer: the timer then counts as on but gives no ticks
     // until it is switched off and on again.
     void SetEnabled(bool on);
-    bool Enabled() const { return enabled_; }
 
     // True for a WM_TIMER of this timer that is to be handled: one taken from the queue after
     // the timer was switched off is not.

@@ -29,12 +29,7 @@ TrayIcon::~TrayIcon() {
     DestroyWindow(window_);
 }
 
-void TrayIcon::SetHint(const std::wstring& hint) {
-    hint_ = hint;
-    if (!shown_) return;
-    NOTIFYICONDATAW data = Data(NIF_TIP);
-    Shell_NotifyIconW(NIM_MODIFY, &data);
-}
+void TrayIcon::SetHint(const std::wstring& hint) { hint_ = hint; }
 
 void TrayIcon::Show() {
     if (shown_) return;

@@ -22,7 +22,7 @@ class TrayIcon {
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
 
-    // Sets the tooltip, cut at 127 UTF-16 code units.
+    // Sets the tooltip that Show gives the icon, cut at 127 UTF-16 code units.
     void SetHint(const std::wstring& hint);
     // Adds the icon. When the shell does not take it (no notification area yet), nothing is
     // reported: it is added when the shell announces a new task bar. Showing an icon that is
