@@ -1,0 +1,171 @@
+// Start-up and close of the client against a bare Qt 6 window (a label, an edit and a button),
+// both measured from outside the unchanged programs, in interleaved rounds:
+//   start-up: from the spawn of the process until its window has been painted for the first
+//             time, and the resident memory at that moment;
+//   close:    from the close request to the window until the process has ended (for the client
+//             this includes storing the settings).
+// The client runs from a folder of its own, so it stores tolvex.ini there and, from the second
+// round on, starts with one, as a user's would. A program, not a test: figures depend on the
+// machine. Medians are printed.
+//
+//   scripts/with-keyring scripts/with-desktop startup_bench CLIENT [ROUNDS]   (15 by default)
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Sample {
+    double startMs;
+    double residentMiB;
+    double closeMs;
+};
+
+struct Program {
+    const char* name;
+    std::string path;
+    const char* title;
+    std::vector<Sample> samples;
+};
+
+long long MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+[[noreturn]] void Fail(const std::string& what) {
+    std::fprintf(stderr, "startup_bench: %s\n", what.c_str());
+    std::exit(1);
+}
+
+// A pipe whose end for the child survives exec and whose end for the bench does not.
+void ChildPipe(int fds[2], int childEnd) {
+    if (::pipe2(fds, O_CLOEXEC) != 0) Fail("pipe");
+    ::fcntl(fds[childEnd], F_SETFD, 0);
+}
+
+std::string ReadLine(int fd, int timeoutMs) {
+    std::string line;
+    char c = 0;
+    while (line.empty() || line.back() != '\n') {
+        pollfd ready{fd, POLLIN, 0};
+        if (::poll(&ready, 1, timeoutMs) != 1 || ::read(fd, &c, 1) != 1) return {};
+        line += c;
+    }
+    return line;
+}
+
+Sample RunOnce(const Program& program) {
+    int report[2], close[2];
+    ChildPipe(report, 1);
+    ChildPipe(close, 0);
+    std::vector<std::string> settings = {
+        std::string("LD_PRELOAD=") + TOLVEX_FIRST_PAINT_PROBE,
+        std::string("TOLVEX_BENCH_TITLE=") + program.title,
+        "TOLVEX_BENCH_REPORT_FD=" + std::to_string(report[1]),
+        "TOLVEX_BENCH_CLOSE_FD=" + std::to_string(close[0]),
+        "QT_QPA_PLATFORM=xcb",
+    };
+    std::vector<char*> env;
+    for (char** e = environ; *e != nullptr; ++e) env.push_back(*e);
+    for (std::string& s : settings) env.push_back(s.data());
+    env.push_back(nullptr);
+    std::string path = program.path;
+    char* argv[] = {path.data(), nullptr};
+
+    const long long spawned = MonotonicNanoseconds();
+    pid_t pid = 0;
+    if (::posix_spawn(&pid, path.c_str(), nullptr, nullptr, argv, env.data()) != 0) {
+        Fail("cannot start " + path);
+    }
+    ::close(report[1]);
+    ::close(close[0]);
+    const std::string line = ReadLine(report[0], 20000);
+    long long painted = 0;
+    long residentKiB = 0;
+    if (std::sscanf(line.c_str(), "%lld %ld", &painted, &residentKiB) != 2) {
+        Fail(std::string(program.name) + " reported no painted window");
+    }
+    // Lets the tray icon and the window manager settle before closing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const long long closing = MonotonicNanoseconds();
+    if (::write(close[1], "x", 1) != 1) Fail("close request");
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    const long long ended = MonotonicNanoseconds();
+    ::close(report[0]);
+    ::close(close[1]);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        Fail(std::string(program.name) + " did not end with code 0");
+    }
+    return {(painted - spawned) / 1e6, residentKiB / 1024.0, (ended - closing) / 1e6};
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+template <typename Field>
+double MedianOf(const Program& program, Field field) {
+    std::vector<double> values;
+    for (const Sample& s : program.samples) values.push_back(s.*field);
+    return Median(values);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2 || argc > 3 || (argc == 3 && std::atoi(argv[2]) <= 0)) {
+        std::fprintf(stderr, "usage: startup_bench CLIENT [ROUNDS]\n");
+        return 2;
+    }
+    const int rounds = argc == 3 ? std::atoi(argv[2]) : 15;
+    if (std::getenv("DISPLAY") == nullptr) Fail("no DISPLAY: run under scripts/with-desktop");
+
+    const fs::path folder = fs::temp_directory_path() / ("startup_bench." + std::to_string(getpid()));
+    fs::create_directory(folder);
+    fs::copy_file(argv[1], folder / "tolvex-client");
+    Program bare{"bare Qt window", TOLVEX_BARE_WINDOW, "Bare Qt window", {}};
+    Program client{"client", (folder / "tolvex-client").string(), "Tolvex Client", {}};
+
+    // One round of each first, unrecorded, so that both start from a warm file cache.
+    RunOnce(bare);
+    RunOnce(client);
+    for (int round = 0; round < rounds; ++round) {
+        // Alternating the order, so that neither always runs right after the other.
+        Program& first = round % 2 == 0 ? bare : client;
+        Program& second = round % 2 == 0 ? client : bare;
+        first.samples.push_back(RunOnce(first));
+        second.samples.push_back(RunOnce(second));
+    }
+    fs::remove_all(folder);
+
+    std::printf("%d rounds, medians                   start-up   resident    close\n", rounds);
+    for (const Program* p : {&bare, &client}) {
+        std::printf("  %-32s %7.1f ms %7.1f MiB %6.1f ms\n", p->name, MedianOf(*p, &Sample::startMs),
+                    MedianOf(*p, &Sample::residentMiB), MedianOf(*p, &Sample::closeMs));
+    }
+    std::printf("  ratio client / bare              %7.2f    %7.2f     %6.2f\n",
+                MedianOf(client, &Sample::startMs) / MedianOf(bare, &Sample::startMs),
+                MedianOf(client, &Sample::residentMiB) / MedianOf(bare, &Sample::residentMiB),
+                MedianOf(client, &Sample::closeMs) / MedianOf(bare, &Sample::closeMs));
+    return 0;
+}
