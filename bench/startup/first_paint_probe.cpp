@@ -73,8 +73,8 @@ void InstallProbe() {
     const char* reportFd = std::getenv("TOLVEX_BENCH_REPORT_FD");
     const char* closeFd = std::getenv("TOLVEX_BENCH_CLOSE_FD");
     if (title == nullptr || reportFd == nullptr || closeFd == nullptr) return;
-    auto* probe = new FirstPaintProbe(QString::fromUtf8(title), std::atoi(reportFd),
-                                      std::atoi(closeFd));
+    auto* probe =
+        new FirstPaintProbe(QString::fromUtf8(title), std::atoi(reportFd), std::atoi(closeFd));
     QCoreApplication::instance()->installEventFilter(probe);
 }
 

@@ -140,7 +140,8 @@ int main(int argc, char** argv) {
     const int rounds = argc == 3 ? std::atoi(argv[2]) : 15;
     if (std::getenv("DISPLAY") == nullptr) Fail("no DISPLAY: run under scripts/with-desktop");
 
-    const fs::path folder = fs::temp_directory_path() / ("startup_bench." + std::to_string(getpid()));
+    const fs::path folder =
+        fs::temp_directory_path() / ("startup_bench." + std::to_string(getpid()));
     fs::create_directory(folder);
     fs::copy_file(argv[1], folder / "tolvex-client");
     Program bare{"bare Qt window", TOLVEX_BARE_WINDOW, "Bare Qt window", {}};
@@ -160,8 +161,9 @@ int main(int argc, char** argv) {
 
     std::printf("%d rounds, medians                   start-up   resident    close\n", rounds);
     for (const Program* p : {&bare, &client}) {
-        std::printf("  %-32s %7.1f ms %7.1f MiB %6.1f ms\n", p->name, MedianOf(*p, &Sample::startMs),
-                    MedianOf(*p, &Sample::residentMiB), MedianOf(*p, &Sample::closeMs));
+        std::printf("  %-32s %7.1f ms %7.1f MiB %6.1f ms\n", p->name,
+                    MedianOf(*p, &Sample::startMs), MedianOf(*p, &Sample::residentMiB),
+                    MedianOf(*p, &Sample::closeMs));
     }
     std::printf("  ratio client / bare              %7.2f    %7.2f     %6.2f\n",
                 MedianOf(client, &Sample::startMs) / MedianOf(bare, &Sample::startMs),
