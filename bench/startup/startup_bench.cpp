@@ -1,5 +1,7 @@
 // Start-up and close of the client against a bare Qt 6 window (a label, an edit and a button),
-// both measured from outside the unchanged programs, in interleaved rounds:
+// once with Latin captions and once with the client's Traditional Chinese ones (which bring in a
+// CJK font, as the client's do), all measured from outside the unchanged programs, in
+// interleaved rounds:
 //   start-up: from the spawn of the process until its window has been painted for the first
 //             time, and the resident memory at that moment;
 //   close:    from the close request to the window until the process has ended (for the client
@@ -39,6 +41,7 @@ struct Sample {
 struct Program {
     const char* name;
     std::string path;
+    const char* argument;  // or nullptr
     const char* title;
     std::vector<Sample> samples;
 };
@@ -87,7 +90,8 @@ Sample RunOnce(const Program& program) {
     for (std::string& s : settings) env.push_back(s.data());
     env.push_back(nullptr);
     std::string path = program.path;
-    char* argv[] = {path.data(), nullptr};
+    std::string argument = program.argument != nullptr ? program.argument : "";
+    char* argv[] = {path.data(), program.argument != nullptr ? argument.data() : nullptr, nullptr};
 
     const long long spawned = MonotonicNanoseconds();
     pid_t pid = 0;
@@ -144,30 +148,34 @@ int main(int argc, char** argv) {
         fs::temp_directory_path() / ("startup_bench." + std::to_string(getpid()));
     fs::create_directory(folder);
     fs::copy_file(argv[1], folder / "tolvex-client");
-    Program bare{"bare Qt window", TOLVEX_BARE_WINDOW, "Bare Qt window", {}};
-    Program client{"client", (folder / "tolvex-client").string(), "Tolvex Client", {}};
+    Program latin{
+        "bare Qt window, Latin captions", TOLVEX_BARE_WINDOW, nullptr, "Bare Qt window", {}};
+    Program cjk{
+        "bare Qt window, Chinese captions", TOLVEX_BARE_WINDOW, "cjk", "Bare Qt window", {}};
+    Program client{"client", (folder / "tolvex-client").string(), nullptr, "Tolvex Client", {}};
+    std::vector<Program*> programs = {&latin, &cjk, &client};
 
-    // One round of each first, unrecorded, so that both start from a warm file cache.
-    RunOnce(bare);
-    RunOnce(client);
+    // One round of each first, unrecorded, so that all start from a warm file cache.
+    for (Program* p : programs) RunOnce(*p);
     for (int round = 0; round < rounds; ++round) {
-        // Alternating the order, so that neither always runs right after the other.
-        Program& first = round % 2 == 0 ? bare : client;
-        Program& second = round % 2 == 0 ? client : bare;
-        first.samples.push_back(RunOnce(first));
-        second.samples.push_back(RunOnce(second));
+        // Rotating the order, so that none always runs right after the same other.
+        std::rotate(programs.begin(), programs.begin() + 1, programs.end());
+        for (Program* p : programs) p->samples.push_back(RunOnce(*p));
     }
     fs::remove_all(folder);
 
     std::printf("%d rounds, medians                   start-up   resident    close\n", rounds);
-    for (const Program* p : {&bare, &client}) {
+    for (const Program* p : {&latin, &cjk, &client}) {
         std::printf("  %-32s %7.1f ms %7.1f MiB %6.1f ms\n", p->name,
                     MedianOf(*p, &Sample::startMs), MedianOf(*p, &Sample::residentMiB),
                     MedianOf(*p, &Sample::closeMs));
     }
-    std::printf("  ratio client / bare              %7.2f    %7.2f     %6.2f\n",
-                MedianOf(client, &Sample::startMs) / MedianOf(bare, &Sample::startMs),
-                MedianOf(client, &Sample::residentMiB) / MedianOf(bare, &Sample::residentMiB),
-                MedianOf(client, &Sample::closeMs) / MedianOf(bare, &Sample::closeMs));
+    for (const Program* bare : {&latin, &cjk}) {
+        std::printf("  ratio client / %-17s %7.2f    %7.2f     %6.2f\n",
+                    bare == &latin ? "Latin captions" : "Chinese captions",
+                    MedianOf(client, &Sample::startMs) / MedianOf(*bare, &Sample::startMs),
+                    MedianOf(client, &Sample::residentMiB) / MedianOf(*bare, &Sample::residentMiB),
+                    MedianOf(client, &Sample::closeMs) / MedianOf(*bare, &Sample::closeMs));
+    }
     return 0;
 }
