@@ -16,13 +16,22 @@ int main(int argc, char** argv) {
     try {
         if (argc == 4 && std::strcmp(argv[1], "load") == 0) {
             const StoredSettings values = LoadSettings(argv[2], argv[3], *store);
-            std::cout << "userdomain=" << values.userdomain << "\nmaindomain=" << values.maindomain
-                      << "\naccount=" << values.account << "\npass=" << values.pass
-                      << "\nautoupdate=" << values.autoupdate << "\n";
+            for (const TextKey& text : kTextKeys) {
+                std::cout << text.key << "=" << values.*text.value << "\n";
+            }
+            std::cout << kPassKey << "=" << values.pass << "\n"
+                      << kAutoupdateKey << "=" << values.autoupdate << "\n";
             return 0;
         }
-        if (argc == 8 && std::strcmp(argv[1], "save") == 0) {
-            SaveSettings(argv[2], {argv[3], argv[4], argv[5], argv[6], argv[7][0] == '1'}, *store);
+        // The program, "save", the executable, the texts, the password and the flag.
+        if (static_cast<std::size_t>(argc) == 3 + kTextKeys.size() + 2 &&
+            std::strcmp(argv[1], "save") == 0) {
+            StoredSettings values;
+            char** arg = argv + 3;
+            for (const TextKey& text : kTextKeys) values.*text.value = *arg++;
+            values.pass = *arg++;
+            values.autoupdate = (*arg)[0] == '1';
+            SaveSettings(argv[2], values, *store);
             return 0;
         }
     } catch (const SettingsFailure& failure) {

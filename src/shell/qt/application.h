@@ -2,19 +2,13 @@
 
 #include <QApplication>
 #include <QMessageBox>
-#include <exception>
 #include <functional>
 #include <string>
+#include <utility>
+
+#include "failure_dialog.h"
 
 namespace tolvex::shell {
-
-inline constexpr char kApplicationTitle[] = "Tolvex Client";
-
-// The exit code when the user ends the program from the dialog for unhandled failures.
-inline constexpr int kKilledExitCode = 3;
-
-// The text of the dialog for unhandled failures for a failure's message.
-QString FailureDialogText(const std::string& message);
 
 // The application object: title and icon, the main window's life, and the two message dialogs
 // through which every outcome and failure of a handler reaches the user.
@@ -29,23 +23,18 @@ class Application : public QApplication {
     // close box end the process at once with kKilledExitCode, skipping every closing step.
     void ReportFailure(const std::string& message);
 
-    // The warning dialog over parent, titled "錯誤", with a single "&OK" button.
+    // The warning dialog over parent, titled kWarningTitle, with a single "&OK" button.
     void ShowWarning(QWidget* parent, const std::string& text);
 
     // True while one of the two dialogs above is open.
     bool MessageDialogOpen() const { return openDialogs_ > 0; }
 
     // Runs an event handler so that nothing it throws reaches the event loop: a failure goes to
-    // ReportFailure and the program goes on where it was.
+    // ReportFailure and the program goes on where it was. True when the handler ran to its end.
     template <typename Handler>
-    void Guard(Handler&& handler) noexcept {
-        try {
-            handler();
-        } catch (const std::exception& failure) {
-            ReportFailure(failure.what());
-        } catch (...) {
-            ReportFailure("Unknown failure");
-        }
+    bool Guard(Handler&& handler) noexcept {
+        return RunGuarded(std::forward<Handler>(handler),
+                          [this](const std::string& message) { ReportFailure(message); });
     }
 
     // Test seam: each message dialog is built exactly as for the user and handed, unshown, to

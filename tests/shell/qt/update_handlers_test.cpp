@@ -168,4 +168,4 @@ void UpdateHandlersTest::tickRunsTheQuietUpdateAgainstTheService() {
 }
 
 TOLVEX_SHELL_TEST_MAIN(UpdateHandlersTest)
-#include "test_update_handlers.moc"
+#include "update_handlers_test.moc"

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "application.h"
+#include "memory_secret_store.h"
 #include "shell_setup.h"
 
 namespace tolvex::shell::test {
@@ -39,22 +40,34 @@ class DialogRecorder {
     int depth_ = 0;
 };
 
+// Where the windows of a test keep the password: in memory, unless storing and loading the
+// password is what the test is about.
+enum class PasswordStore { InMemory, SessionKeyring };
+
 // A temporary directory standing for the executable's, so tolvex.ini lands in it, and an empty
-// password entry in the test session's keyring.
+// password entry: in memory, shared by every setup of the fixture, or in the test session's
+// keyring of scripts/with-keyring.
 class ShellFixture {
   public:
-    ShellFixture();
+    explicit ShellFixture(PasswordStore store = PasswordStore::InMemory);
 
-    // The program's setup with the executable in the directory, a clock fixed at
-    // 2026-12-22 05:07, the separators "-" and ":", the service on a closed loopback port, and
-    // the timer's interval (ten minutes unless a test needs ticks).
+    // The program's setup with the executable in the directory, the fixture's password store, a
+    // clock fixed at 2026-12-22 05:07, the separators "-" and ":", the service on a closed
+    // loopback port, and the timer's interval (ten minutes unless a test needs ticks).
     ShellSetup Setup(std::chrono::milliseconds interval = std::chrono::minutes(10)) const;
     QString IniPath() const { return dir_.filePath(QStringLiteral("tolvex.ini")); }
     QString DirPath() const { return dir_.path(); }
 
   private:
     QTemporaryDir dir_;
+    PasswordStore store_;
+    testsupport::MemorySecretStore memory_;
 };
+
+// The text of the dialog for unhandled failures, as the dialog shows it.
+inline QString FailureText(const std::string& message) {
+    return QString::fromStdString(FailureDialogText(message));
+}
 
 // A loopback port on which nothing listens, so that a connection to it is refused.
 std::uint16_t ClosedPort();
@@ -66,6 +79,22 @@ Widget* Control(QObject& window, const char* name) {
     if (found == nullptr) qFatal("no control %s", name);
     return found;
 }
+
+// The geometry that a form file (resources/*.ui) gives its widgets, the one source of the
+// windows' layout.
+class FormFile {
+  public:
+    // fmmain.ui or fmabout.ui; fails the test when it cannot be read.
+    explicit FormFile(const QString& name);
+    // The widget's geometry property.
+    QRect Geometry(const QString& widget) const;
+    // The widget's baseSize property; the main window's client area below the menu bar.
+    QSize BaseSize(const QString& widget) const;
+
+  private:
+    QHash<QString, QRect> geometry_;
+    QHash<QString, QSize> baseSize_;
+};
 
 // An entry of the tray menu, which has no parent window (see Tfmmain).
 QAction* TrayMenuItem(QObject& window, const char* name);

@@ -186,4 +186,4 @@ void AutoUpdateTest::noTimersAvailable() {
 }
 
 TOLVEX_SHELL_TEST_MAIN(AutoUpdateTest)
-#include "test_auto_update.moc"
+#include "auto_update_test.moc"

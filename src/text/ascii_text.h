@@ -1,12 +1,13 @@
-// Case handling for the ASCII protocol texts of cookies (names of attributes, months, hosts).
-// Locale-free on purpose: a Turkish locale must not turn "SECURE" into something else.
+// Case handling for ASCII protocol and file texts (cookie attributes, months and hosts, the
+// settings file's section and key names). Locale-free on purpose: a Turkish locale must not turn
+// "SECURE" into something else.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-namespace tolvex::update {
+namespace tolvex {
 
 constexpr char AsciiLower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -26,4 +27,4 @@ constexpr bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
     return true;
 }
 
-}  // namespace tolvex::update
+}  // namespace tolvex

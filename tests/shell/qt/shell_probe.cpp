@@ -1,4 +1,4 @@
-// A program that runs one way of ending, so that test_application can watch how the process
+// A program that runs one way of ending, so that application_test can watch how the process
 // ends: its exit code, what it printed, and what it stored in DIR.
 //   shell_probe escape|closebox|ok DIR   a failure reported, its dialog answered by that key or
 //                                        action; "went on" is printed when the program goes on
@@ -17,6 +17,7 @@
 #include <cstdio>
 
 #include "application.h"
+#include "memory_secret_store.h"
 #include "shell_fixture.h"
 #include "ufmmain.h"
 
@@ -46,13 +47,16 @@ void AnswerTheDialog(QTimer& poll, const QString& mode) {
 int main(int argc, char** argv) {
     Application app(argc, argv);
     const QString mode = app.arguments().value(1);
-    ShellSetup setup = ProgramSetup((app.arguments().value(2) + "/tolvex-client").toStdString());
+    ShellSetup setup = ProgramSetup((app.arguments().value(2) + "/tolvex-client").toStdString(),
+                                    [] { return tolvex::update::LocalDateTime{}; }, {});
+    // What is stored is judged by the settings file alone.
+    setup.secretStore = std::make_unique<tolvex::testsupport::MemorySecretStore>();
     setup.exchange.serviceHost = "127.0.0.1";
     setup.exchange.port = test::ClosedPort();
 
     QTimer poll;
     if (mode == "close" || mode == "close-about" || mode == "hidden-ok") {
-        Tfmmain window(app, setup);
+        Tfmmain window(app, std::move(setup));
         window.show();
         QAction* close = test::TrayMenuItem(window, "MenuItem5");
         if (mode == "hidden-ok") {
@@ -79,7 +83,7 @@ int main(int argc, char** argv) {
 
     AnswerTheDialog(poll, mode);
     if (mode == "update") {
-        Tfmmain window(app, setup);
+        Tfmmain window(app, std::move(setup));
         for (const char* name : {"ed_userdomain", "ed_account", "ed_pass"}) {
             test::Control<QLineEdit>(window, name)->setText("x");
         }

@@ -20,14 +20,13 @@ void GiveToProbeUser(const std::filesystem::path& path) {
     }
 }
 
-ProcessResult RunProbeUnprivileged(const std::vector<std::string>& args) {
+ProcessResult RunUnprivileged(const std::vector<std::string>& command) {
     std::vector<std::string> argv;
     if (IsRoot()) {
         argv = {"setpriv", "--reuid=" + std::to_string(kNobody),
                 "--regid=" + std::to_string(kNogroup), "--clear-groups", "--"};
     }
-    argv.push_back(SETTINGS_PROBE);
-    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.end(), command.begin(), command.end());
     return RunProcess(argv, BaseEnvironment());
 }
 

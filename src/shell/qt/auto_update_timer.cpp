@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "main_window_core.h"
+
 namespace tolvex::shell {
 
 AutoUpdateTimer::AutoUpdateTimer(std::chrono::milliseconds interval, QObject* parent)
@@ -23,7 +25,7 @@ void AutoUpdateTimer::SetEnabled(bool on) {
     }
     timer_.start();
     // QTimer keeps the id 0 that QObject::startTimer returns when no timer could be made.
-    if (timer_.timerId() <= 0) throw std::runtime_error("No timers available");
+    if (timer_.timerId() <= 0) throw std::runtime_error(MainWindowCore::kNoTimersAvailable);
 }
 
 }  // namespace tolvex::shell

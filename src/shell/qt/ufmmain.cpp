@@ -9,9 +9,6 @@
 
 #include "application.h"
 #include "auto_update_timer.h"
-#include "build_settings.h"
-#include "secret_store.h"
-#include "settings.h"
 #include "tray_menu_on_release.h"
 #include "ufmabout.h"
 #include "window_placement.h"
@@ -21,9 +18,6 @@ namespace tolvex::shell {
 Tfmmain* fmmain = nullptr;
 
 namespace {
-
-constexpr int kClientWidth = 600;
-constexpr int kClientHeight = 243;  // below the menu bar, where the form's positions start
 
 // The form's font, with Ming-style Traditional Chinese faces standing in where it is missing.
 QFont FormFont() {
@@ -41,11 +35,7 @@ QFont FormFont() {
 
 }  // namespace
 
-Tfmmain::Tfmmain(Application& app, ShellSetup setup)
-    : app_(app),
-      executablePath_(std::move(setup.executablePath)),
-      IdHTTP(std::move(setup.exchange), std::move(setup.clock), std::move(setup.timeStampFormat)),
-      secretStore_(settings::MakeSecretServiceStore()) {
+Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::move(setup)) {
     fmmain = this;
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -65,13 +55,15 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     menuFont.setBold(true);
     MainMenu1->setFont(menuFont);
 
-    const QString parentDomain = QString::fromUtf8(build::kParentDomain);
+    const QString parentDomain = QString::fromStdString(core_.ParentDomain());
     MenuItem1->setTitle(parentDomain);
     cb_maindomain->addItem(parentDomain);
-    StaticText6->setText(QStringLiteral("註冊一個帳號 ") + parentDomain);
-    resize(kClientWidth, MainMenu1->sizeHint().height() + kClientHeight);
+    StaticText6->setText(QString::fromStdString(core_.LinkCaption()));
+    // The form gives the client area below the menu bar, where its positions start, as the
+    // central widget's base size; the menu bar's height depends on the desktop's font.
+    resize(centralwidget->baseSize() + QSize(0, MainMenu1->sizeHint().height()));
 
-    Timer1 = new AutoUpdateTimer(setup.autoUpdateInterval, this);
+    Timer1 = new AutoUpdateTimer(core_.AutoUpdateInterval(), this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     PopupMenu1 = std::make_unique<QMenu>();
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -103,15 +95,33 @@ Tfmmain::~Tfmmain() {
     if (fmmain == this) fmmain = nullptr;
 }
 
+QLineEdit* Tfmmain::EditOf(const TextField& field) const {
+    auto* control = findChild<QWidget*>(QString::fromUtf8(field.control));
+    // An edit, or the editable combo box's edit.
+    if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(control);
+}
+
+settings::StoredSettings Tfmmain::FieldValues() const {
+    settings::StoredSettings values;
+    for (const TextField& field : kTextFields) {
+        values.*field.value = EditOf(field)->text().toStdString();
+    }
+    values.autoupdate = chk_autoupdate->isChecked();
+    return values;
+}
+
+void Tfmmain::ShowValues(const settings::StoredSettings& values) {
+    for (const TextField& field : kTextFields) {
+        EditOf(field)->setText(QString::fromStdString(values.*field.value));
+    }
+}
+
 void Tfmmain::FormCreate(QObject* /*Sender*/) {
     bool autoupdate = false;
     app_.Guard([&] {
-        const settings::StoredSettings stored =
-            settings::LoadSettings(executablePath_, build::kParentDomain, *secretStore_);
-        ed_userdomain->setText(QString::fromStdString(stored.userdomain));
-        cb_maindomain->setEditText(QString::fromStdString(stored.maindomain));
-        ed_account->setText(QString::fromStdString(stored.account));
-        ed_pass->setText(QString::fromStdString(stored.pass));
+        const settings::StoredSettings stored = core_.LoadSettings();
+        ShowValues(stored);
         autoupdate = stored.autoupdate;
     });
     // After a failed load the fields keep their initial state and automatic updating stays off.
@@ -121,22 +131,10 @@ void Tfmmain::FormCreate(QObject* /*Sender*/) {
     systrayicon->show();
 }
 
-void Tfmmain::FormClose(QObject* /*Sender*/) {
-    settings::SaveSettings(
-        executablePath_,
-        {ed_userdomain->text().toStdString(), cb_maindomain->currentText().toStdString(),
-         ed_account->text().toStdString(), ed_pass->text().toStdString(),
-         chk_autoupdate->isChecked()},
-        *secretStore_);
-}
+void Tfmmain::FormClose(QObject* /*Sender*/) { core_.SaveSettings(FieldValues()); }
 
 void Tfmmain::closeEvent(QCloseEvent* event) {
-    bool stored = false;
-    app_.Guard([&] {
-        FormClose(this);
-        stored = true;
-    });
-    if (!stored) {
+    if (!app_.Guard([&] { FormClose(this); })) {
         // The window stays as it was, shown or in the tray, so that closing can be tried again.
         event->ignore();
         return;
@@ -169,29 +167,17 @@ void Tfmmain::showEvent(QShowEvent* event) {
 void Tfmmain::Button1Click(QObject* /*Sender*/) { RunUpdate(update::UpdateMode::Interactive); }
 
 void Tfmmain::Timer1Timer(QObject* /*Sender*/) {
-    // A tick that falls due while a message dialog is open is dropped, not saved for later: the
-    // next one comes on schedule, and a failing update is never reported from inside the
-    // report of an earlier one.
-    if (app_.MessageDialogOpen()) return;
-    RunUpdate(update::UpdateMode::Quiet);
+    if (MainWindowCore::TickRunsUpdate(app_.MessageDialogOpen())) {
+        RunUpdate(update::UpdateMode::Quiet);
+    }
 }
 
 void Tfmmain::RunUpdate(update::UpdateMode mode) {
     app_.Guard([&] {
-        const update::UpdateOutcome outcome = IdHTTP.RunUpdate(
-            mode, {ed_userdomain->text().toStdString(), cb_maindomain->currentText().toStdString(),
-                   ed_account->text().toStdString(), ed_pass->text().toStdString()});
-        if (outcome.ReplyText) Memo1->setPlainText(QString::fromStdString(*outcome.ReplyText));
-        switch (outcome.Kind) {
-            case update::OutcomeKind::ShowWarning:
-                app_.ShowWarning(this, outcome.Text);
-                break;
-            case update::OutcomeKind::ShowStatus:
-                StaticText5->setText(QString::fromStdString(outcome.Text));
-                break;
-            case update::OutcomeKind::KeepStatus:
-                break;
-        }
+        const UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
+        if (effect.memoText) Memo1->setPlainText(QString::fromStdString(*effect.memoText));
+        if (effect.statusText) StaticText5->setText(QString::fromStdString(*effect.statusText));
+        if (effect.warningText) app_.ShowWarning(this, *effect.warningText);
     });
 }
 
@@ -205,7 +191,7 @@ void Tfmmain::StaticText6Click(QObject* /*Sender*/) { OpenRegistrationPage(); }
 
 void Tfmmain::OpenRegistrationPage() {
     // Nothing is reported when the desktop cannot open it.
-    QDesktopServices::openUrl(QUrl(RegistrationPageUrl()));
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(core_.RegistrationPage())));
 }
 
 void Tfmmain::MenuItem3Click(QObject* /*Sender*/) {

@@ -10,38 +10,12 @@ class ApplicationTest : public QObject {
     Q_OBJECT
 
   private slots:
-    void failureTextAddsOneFullStop_data();
-    void failureTextAddsOneFullStop();
     void failureDialogAsShown();
     void warningDialogAsShown();
     void guardSendsWhatAHandlerThrowsToTheFailureDialog();
     void howTheProgramEnds_data();
     void howTheProgramEnds();
 };
-
-void ApplicationTest::failureTextAddsOneFullStop_data() {
-    QTest::addColumn<QString>("message");
-    QTest::addColumn<QString>("first");
-    QTest::newRow("ends with a full stop") << "Connection Closed Gracefully."
-                                           << "Connection Closed Gracefully.";
-    QTest::newRow("status line") << "HTTP/1.1 404 Not Found"
-                                 << "HTTP/1.1 404 Not Found.";
-    QTest::newRow("socket error over two lines") << "Socket Error # 10061\r\nConnection refused."
-                                                 << "Socket Error # 10061\r\nConnection refused.";
-    QTest::newRow("empty") << ""
-                           << ".";
-    QTest::newRow("ends with a full stop and a blank") << "Read timed out. "
-                                                       << "Read timed out. .";
-}
-
-void ApplicationTest::failureTextAddsOneFullStop() {
-    QFETCH(QString, message);
-    QFETCH(QString, first);
-    QCOMPARE(FailureDialogText(message.toStdString()),
-             first +
-                 "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the "
-                 "program.");
-}
 
 void ApplicationTest::failureDialogAsShown() {
     DialogRecorder dialogs;
@@ -50,7 +24,7 @@ void ApplicationTest::failureDialogAsShown() {
     const SeenDialog& dialog = dialogs.seen[0];
     QCOMPARE(dialog.icon, QMessageBox::Critical);
     QCOMPARE(dialog.title, "Tolvex Client");
-    QCOMPARE(dialog.text, FailureDialogText("HTTP/1.1 500 Internal Server Error"));
+    QCOMPARE(dialog.text, FailureText("HTTP/1.1 500 Internal Server Error"));
     QCOMPARE(dialog.buttons, QStringList({"&OK", "Cancel"}));
     QCOMPARE(dialog.defaultButton, "&OK");
     QCOMPARE(dialog.escapeButton, "Cancel");
@@ -79,8 +53,8 @@ void ApplicationTest::guardSendsWhatAHandlerThrowsToTheFailureDialog() {
     App().Guard([] { throw 42; });
     App().Guard([&] { wentOn = true; });
     QCOMPARE(dialogs.seen.size(), 2);
-    QCOMPARE(dialogs.seen[0].text, FailureDialogText("Unable to create file \"/x/tolvex.ini\""));
-    QCOMPARE(dialogs.seen[1].text, FailureDialogText("Unknown failure"));
+    QCOMPARE(dialogs.seen[0].text, FailureText("Unable to create file \"/x/tolvex.ini\""));
+    QCOMPARE(dialogs.seen[1].text, FailureText("Unknown failure"));
     QVERIFY(wentOn);
 }
 
@@ -116,4 +90,4 @@ void ApplicationTest::howTheProgramEnds() {
 }
 
 TOLVEX_SHELL_TEST_MAIN(ApplicationTest)
-#include "test_application.moc"
+#include "application_test.moc"

@@ -81,40 +81,40 @@ class MainWindowTest : public QObject {
     void trayIconAndItsMenu();
     void minimisingHidesToTheTray();
     void reopeningCentresAVisibleWindow();
+    void registrationPageOpensFromMenuAndLink_data();
     void registrationPageOpensFromMenuAndLink();
 };
 
 void MainWindowTest::controlsAreLaidOut_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("kind");
-    QTest::addColumn<QRect>("geometry");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<int>("tabOrder");
     QTest::addColumn<bool>("tabStop");
 
-    const auto row = [](const char* name, const char* kind, QRect geometry, QString caption,
-                        int tabOrder, bool tabStop) {
-        QTest::newRow(name) << name << kind << geometry << caption << tabOrder << tabStop;
+    // Where each control lies is the form's to say; the test sees that the window keeps it.
+    const auto row = [](const char* name, const char* kind, QString caption, int tabOrder,
+                        bool tabStop) {
+        QTest::newRow(name) << name << kind << caption << tabOrder << tabStop;
     };
-    row("StaticText1", "QLabel", {36, 36, 74, 17}, "網域名稱:", 0, false);
-    row("ed_userdomain", "QLineEdit", {116, 33, 172, 24}, "", 1, true);
-    row("cb_maindomain", "QComboBox", {300, 32, 164, 24}, kParentDomain, 2, true);
-    row("StaticText2", "QLabel", {288, 36, 12, 17}, ".", 3, false);
-    row("StaticText3", "QLabel", {68, 80, 41, 17}, "帳號:", 4, false);
-    row("ed_account", "QLineEdit", {116, 76, 172, 24}, "", 5, true);
-    row("StaticText4", "QLabel", {68, 124, 40, 17}, "密碼:", 6, false);
-    row("ed_pass", "QLineEdit", {116, 120, 172, 24}, "", 7, true);
-    row("chk_autoupdate", "QCheckBox", {80, 156, 84, 20}, "自動更新", 8, true);
-    row("Button1", "QPushButton", {68, 204, 96, 25}, "手動更新", 9, true);
-    row("Memo1", "QPlainTextEdit", {20, 236, 578, 42}, "", 10, false);
-    row("StaticText5", "QLabel", {172, 208, 341, 17}, "", 11, false);
-    row("StaticText6", "QLabel", {296, 80, 188, 20}, "註冊一個帳號 " + kParentDomain, 12, false);
+    row("StaticText1", "QLabel", "網域名稱:", 0, false);
+    row("ed_userdomain", "QLineEdit", "", 1, true);
+    row("cb_maindomain", "QComboBox", kParentDomain, 2, true);
+    row("StaticText2", "QLabel", ".", 3, false);
+    row("StaticText3", "QLabel", "帳號:", 4, false);
+    row("ed_account", "QLineEdit", "", 5, true);
+    row("StaticText4", "QLabel", "密碼:", 6, false);
+    row("ed_pass", "QLineEdit", "", 7, true);
+    row("chk_autoupdate", "QCheckBox", "自動更新", 8, true);
+    row("Button1", "QPushButton", "手動更新", 9, true);
+    row("Memo1", "QPlainTextEdit", "", 10, false);
+    row("StaticText5", "QLabel", "", 11, false);
+    row("StaticText6", "QLabel", "註冊一個帳號 " + kParentDomain, 12, false);
 }
 
 void MainWindowTest::controlsAreLaidOut() {
     QFETCH(QString, name);
     QFETCH(QString, kind);
-    QFETCH(QRect, geometry);
     QFETCH(QString, caption);
     QFETCH(int, tabOrder);
     QFETCH(bool, tabStop);
@@ -124,7 +124,7 @@ void MainWindowTest::controlsAreLaidOut() {
     auto* control = Control<QWidget>(window, name.toLatin1().constData());
     QCOMPARE(control->metaObject()->className(), kind);
     QCOMPARE(control->parentWidget(), window.centralWidget());
-    QCOMPARE(control->geometry(), geometry);
+    QCOMPARE(control->geometry(), FormFile("fmmain.ui").Geometry(name));
     QCOMPARE(Caption(control), caption);
     QCOMPARE(FocusChain(window).indexOf(name), tabOrder);
     QCOMPARE(bool(control->focusPolicy() & Qt::TabFocus), tabStop);
@@ -143,7 +143,10 @@ void MainWindowTest::windowFrameAndFonts() {
     QCOMPARE(window.windowTitle(), "Tolvex Client");
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    QCOMPARE(window.centralWidget()->geometry(), QRect(0, window.menuBar()->height(), 600, 243));
+    // The client area below the menu bar, from whose corner the form's positions count.
+    QCOMPARE(window.centralWidget()->geometry(),
+             QRect(QPoint(0, window.menuBar()->height()),
+                   FormFile("fmmain.ui").BaseSize("centralwidget")));
     const Qt::WindowFlags flags = window.windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -309,7 +312,8 @@ void MainWindowTest::minimisingHidesToTheTray() {
     QVERIFY(window.isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(window.windowState(), Qt::WindowNoState);
-    QCOMPARE(window.size(), QSize(600, window.menuBar()->height() + 243));
+    QCOMPARE(window.size(), FormFile("fmmain.ui").BaseSize("centralwidget") +
+                                QSize(0, window.menuBar()->height()));
     QCOMPARE(window.frameGeometry().center(), window.screen()->availableGeometry().center());
 }
 
@@ -328,12 +332,28 @@ void MainWindowTest::reopeningCentresAVisibleWindow() {
     QVERIFY(QTest::qWaitForWindowActive(&window));
 }
 
+void MainWindowTest::registrationPageOpensFromMenuAndLink_data() {
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("page");
+    QTest::newRow("the service's port 80")
+        << "service.example" << 80 << "http://service.example/register.php";
+    QTest::newRow("a stand-in's port")
+        << "127.0.0.1" << 18473 << "http://127.0.0.1:18473/register.php";
+}
+
 void MainWindowTest::registrationPageOpensFromMenuAndLink() {
+    QFETCH(QString, host);
+    QFETCH(int, port);
+    QFETCH(QString, page);
     // The URL handler stands in for the desktop's default browser.
     UrlRecorder recorder;
     QDesktopServices::setUrlHandler("http", &recorder, "Open");
     ShellFixture fixture;
-    Tfmmain window(App(), fixture.Setup());
+    ShellSetup setup = fixture.Setup();
+    setup.exchange.serviceHost = host.toStdString();
+    setup.exchange.port = static_cast<std::uint16_t>(port);
+    Tfmmain window(App(), std::move(setup));
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
@@ -343,13 +363,9 @@ void MainWindowTest::registrationPageOpensFromMenuAndLink() {
     QTest::mouseClick(link, Qt::RightButton);
     QDesktopServices::unsetUrlHandler("http");
 
-    const QUrl page(
-        QStringLiteral("http://") + QString::fromUtf8(build::kServiceHost) +
-        (build::kServicePort == 80 ? QString() : ":" + QString::number(build::kServicePort)) +
-        "/register.php");
-    QCOMPARE(recorder.opened, QList<QUrl>({page, page}));
+    QCOMPARE(recorder.opened, QList<QUrl>({QUrl(page), QUrl(page)}));
     QVERIFY(window.isVisible());
 }
 
 TOLVEX_SHELL_TEST_MAIN(MainWindowTest)
-#include "test_main_window.moc"
+#include "main_window_test.moc"

@@ -1,10 +1,12 @@
 #include "application.h"
 
 #include <QIcon>
+#include <QLocale>
 #include <QPushButton>
 #include <cstdlib>
 
 #include "shell_setup.h"
+#include "time_stamp_format.h"
 #include "ufmmain.h"
 
 // Outside any namespace, as Qt's resource macro requires. The resources live in a static
@@ -12,15 +14,6 @@
 static void RegisterResources() { Q_INIT_RESOURCE(tolvex); }
 
 namespace tolvex::shell {
-
-QString FailureDialogText(const std::string& message) {
-    QString text = QString::fromStdString(message);
-    if (!text.endsWith(u'.')) text += u'.';
-    return QStringLiteral(
-               "%1%2Press OK to ignore and risk data corruption.%3Press Cancel to kill "
-               "the program.")
-        .arg(text, QStringLiteral("\r\r"), QStringLiteral("\r"));
-}
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     RegisterResources();
@@ -32,13 +25,15 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 int Application::Run() {
-    Tfmmain window(*this, ProgramSetup(applicationFilePath().toStdString()));
+    Tfmmain window(*this, ProgramSetup(applicationFilePath().toStdString(), LocalNow,
+                                       TimeStampFormatOf(QLocale())));
     window.show();
     return exec();
 }
 
 void Application::ReportFailure(const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle, FailureDialogText(message),
+    QMessageBox box(QMessageBox::Critical, kApplicationTitle,
+                    QString::fromStdString(FailureDialogText(message)),
                     QMessageBox::Ok | QMessageBox::Cancel);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
@@ -49,8 +44,8 @@ void Application::ReportFailure(const std::string& message) {
 }
 
 void Application::ShowWarning(QWidget* parent, const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("錯誤"), QString::fromStdString(text),
-                    QMessageBox::Ok, parent);
+    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWarningTitle),
+                    QString::fromStdString(text), QMessageBox::Ok, parent);
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
     box.setEscapeButton(QMessageBox::Ok);

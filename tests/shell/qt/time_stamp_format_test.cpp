@@ -1,7 +1,7 @@
 // The regional separators that the success time stamp takes from the user's locale.
-#include <QtTest>
-
 #include "time_stamp_format.h"
+
+#include <QtTest>
 
 using namespace tolvex::shell;
 
@@ -50,4 +50,4 @@ void TimeStampFormatTest::separatorsOfTheLocale() {
 }
 
 QTEST_APPLESS_MAIN(TimeStampFormatTest)
-#include "test_time_stamp_format.moc"
+#include "time_stamp_format_test.moc"

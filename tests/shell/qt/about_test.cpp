@@ -50,26 +50,27 @@ void AboutTest::content() {
     Tfmabout about(&window);
     QCOMPARE(about.objectName(), "fmabout");
     QCOMPARE(about.windowTitle(), "Tolvex Client 關於");
-    QCOMPARE(about.size(), QSize(341, 228));
+    const FormFile form("fmabout.ui");
+    QCOMPARE(about.size(), form.Geometry("fmabout").size());
     const Qt::WindowFlags flags = about.windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
 
     auto* logo = Control<QLabel>(about, "Image1");
-    QCOMPARE(logo->geometry(), QRect(70, 8, 202, 86));
+    QCOMPARE(logo->geometry(), form.Geometry("Image1"));
     QCOMPARE(logo->pixmap().size(), QSize(200, 83));
     QVERIFY(!logo->hasScaledContents());
     QCOMPARE(logo->alignment(), Qt::AlignLeft | Qt::AlignTop);
 
     const auto text = [&](const char* name) { return Control<QLabel>(about, name); };
-    QCOMPARE(text("StaticText2")->geometry(), QRect(120, 104, 117, 17));
+    QCOMPARE(text("StaticText2")->geometry(), form.Geometry("StaticText2"));
     QCOMPARE(text("StaticText2")->text(), "Tolvex Client v1.01");
-    QCOMPARE(text("StaticText3")->geometry(), QRect(56, 132, 224, 20));
+    QCOMPARE(text("StaticText3")->geometry(), form.Geometry("StaticText3"));
     QVERIFY(text("StaticText3")->text().contains("Tolvex"));
-    QCOMPARE(text("StaticText1")->geometry(), QRect(72, 160, 196, 20));
+    QCOMPARE(text("StaticText1")->geometry(), form.Geometry("StaticText1"));
     QVERIFY(text("StaticText1")->text().contains("Tolvex Client"));
     auto* button = Control<QPushButton>(about, "Button1");
-    QCOMPARE(button->geometry(), QRect(132, 188, 75, 25));
+    QCOMPARE(button->geometry(), form.Geometry("Button1"));
     QCOMPARE(button->text(), "確定");
     QVERIFY(!button->isDefault());
     QVERIFY(!button->autoDefault());
@@ -160,4 +161,4 @@ void AboutTest::closingFromTheTrayClosesItAndStores() {
 }
 
 TOLVEX_SHELL_TEST_MAIN(AboutTest)
-#include "test_about.moc"
+#include "about_test.moc"

@@ -3,16 +3,12 @@
 #include <QMainWindow>
 #include <memory>
 
+#include "main_window_core.h"
 #include "shell_setup.h"
 #include "ui_fmmain.h"
-#include "update_client.h"
 
 class QMenu;
 class QSystemTrayIcon;
-
-namespace tolvex::settings {
-class SecretStore;
-}
 
 namespace tolvex::shell {
 
@@ -25,7 +21,8 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain {
     Q_OBJECT
 
   public:
-    // Builds the window from its form and runs FormCreate; the window is not shown yet.
+    // Builds the window from its form and the setup, and runs FormCreate; the window is not
+    // shown yet.
     Tfmmain(Application& app, ShellSetup setup);
     ~Tfmmain() override;
 
@@ -50,11 +47,13 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain {
   private:
     void RunUpdate(update::UpdateMode mode);
     void OpenRegistrationPage();
+    QLineEdit* EditOf(const TextField& field) const;
+    // The texts of the four fields and the state of the check box.
+    settings::StoredSettings FieldValues() const;
+    void ShowValues(const settings::StoredSettings& values);
 
     Application& app_;
-    std::filesystem::path executablePath_;
-    update::UpdateClient IdHTTP;
-    std::unique_ptr<settings::SecretStore> secretStore_;
+    MainWindowCore core_;
     AutoUpdateTimer* Timer1;
     QSystemTrayIcon* systrayicon;
     // Without a parent window, so that the About window, modal to the main window only, leaves

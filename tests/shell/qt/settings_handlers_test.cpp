@@ -1,5 +1,5 @@
-// FormCreate and FormClose with the real settings file beside a stand-in executable and the
-// password in the test session's keyring.
+// FormCreate and FormClose with the real settings file beside a stand-in executable, and the
+// password in the test session's keyring where storing and loading it is the point.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -60,7 +60,7 @@ void SettingsHandlersTest::firstStartShowsTheInitialState() {
 }
 
 void SettingsHandlersTest::startShowsTheStoredValues() {
-    ShellFixture fixture;
+    ShellFixture fixture(PasswordStore::SessionKeyring);
     WriteAll(fixture.IniPath(),
              "[tolvex]\r\nuserdomain=myhost\r\nmaindomain=other.example\r\naccount=me\r\n"
              "autoupdate=1\r\n");
@@ -87,7 +87,7 @@ void SettingsHandlersTest::loadFailureIsReportedAndTheWindowOpensInItsInitialSta
     Tfmmain window(App(), fixture.Setup());
     QCOMPARE(dialogs.seen.size(), 1);
     QCOMPARE(dialogs.seen[0].text,
-             FailureDialogText("Unable to open file \"" + fixture.IniPath().toStdString() + "\""));
+             FailureText("Unable to open file \"" + fixture.IniPath().toStdString() + "\""));
     QCOMPARE(Text(window, "ed_userdomain"), "");
     QCOMPARE(Text(window, "cb_maindomain"), QString::fromUtf8(build::kParentDomain));
     QVERIFY(!Control<QCheckBox>(window, "chk_autoupdate")->isChecked());
@@ -95,7 +95,7 @@ void SettingsHandlersTest::loadFailureIsReportedAndTheWindowOpensInItsInitialSta
 }
 
 void SettingsHandlersTest::closingStoresWhatTheFieldsHold() {
-    ShellFixture fixture;
+    ShellFixture fixture(PasswordStore::SessionKeyring);
     {
         Tfmmain window(App(), fixture.Setup());
         window.show();
@@ -134,7 +134,7 @@ void SettingsHandlersTest::failedStoreKeepsTheWindowAndClosingCanBeTriedAgain() 
     const QString missing = fixture.DirPath() + "/missing";
     ShellSetup setup = fixture.Setup();
     setup.executablePath = (missing + "/tolvex-client").toStdString();
-    Tfmmain window(App(), setup);
+    Tfmmain window(App(), std::move(setup));
     Control<QLineEdit>(window, "ed_userdomain")->setText("myhost");
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -142,8 +142,8 @@ void SettingsHandlersTest::failedStoreKeepsTheWindowAndClosingCanBeTriedAgain() 
     DialogRecorder dialogs;
     window.close();
     QCOMPARE(dialogs.seen.size(), 1);
-    QCOMPARE(dialogs.seen[0].text, FailureDialogText("Unable to create file \"" +
-                                                     missing.toStdString() + "/tolvex.ini\""));
+    QCOMPARE(dialogs.seen[0].text,
+             FailureText("Unable to create file \"" + missing.toStdString() + "/tolvex.ini\""));
     QVERIFY(window.isVisible());
 
     // Hidden in the tray, "關閉" fails the same way and leaves it there.
@@ -159,4 +159,4 @@ void SettingsHandlersTest::failedStoreKeepsTheWindowAndClosingCanBeTriedAgain() 
 }
 
 TOLVEX_SHELL_TEST_MAIN(SettingsHandlersTest)
-#include "test_settings_handlers.moc"
+#include "settings_handlers_test.moc"

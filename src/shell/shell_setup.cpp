@@ -1,0 +1,26 @@
+#include "shell_setup.h"
+
+#include "build_settings.h"
+#include "request_writer.h"
+
+namespace tolvex::shell {
+
+ShellSetup ProgramSetup(const std::filesystem::path& executablePath, update::LocalClock clock,
+                        update::TimeStampFormat timeStampFormat) {
+    ShellSetup setup;
+    setup.executablePath = executablePath;
+    setup.secretStore = settings::MakeSecretServiceStore();
+    setup.parentDomain = build::kParentDomain;
+    setup.exchange.serviceHost = build::kServiceHost;
+    setup.exchange.port = build::kServicePort;
+    setup.clock = std::move(clock);
+    setup.timeStampFormat = std::move(timeStampFormat);
+    return setup;
+}
+
+std::string RegistrationPageUrl(const update::ExchangeSettings& exchange) {
+    return "http://" + update::HostFieldValue(exchange.serviceHost, exchange.port) +
+           "/register.php";
+}
+
+}  // namespace tolvex::shell
