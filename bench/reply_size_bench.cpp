@@ -4,7 +4,7 @@
 // memory rose above what it held before the update (its peak, not what is left afterwards).
 // A program, not a test: figures depend on the machine. Medians are printed.
 //
-//   scripts/with-keyring reply_size_bench [MIB] [ROUNDS]    (16 MiB and 5 rounds by default)
+//   reply_size_bench [MIB] [ROUNDS]    (16 MiB and 5 rounds by default)
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "application.h"
+#include "memory_secret_store.h"
 #include "scripted_http_server.h"
 #include "shell_setup.h"
 #include "ufmmain.h"
@@ -99,7 +100,9 @@ Sample ThroughTheWindow(const std::string& reply, int argc, char** argv) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("reply_size_bench." + std::to_string(getpid()));
     std::filesystem::create_directory(folder);
-    shell::ShellSetup setup = shell::ProgramSetup(folder / "tolvex-client");
+    shell::ShellSetup setup =
+        shell::ProgramSetup(folder / "tolvex-client", [] { return update::LocalDateTime{}; }, {});
+    setup.secretStore = std::make_unique<tolvex::testsupport::MemorySecretStore>();
     setup.exchange.serviceHost = "127.0.0.1";
     setup.exchange.port = server.Port();
     Sample sample{};
