@@ -174,8 +174,8 @@ void Tfmmain::Timer1Timer(QObject* /*Sender*/) {
 
 void Tfmmain::RunUpdate(update::UpdateMode mode) {
     app_.Guard([&] {
-        const UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
-        if (effect.memoText) Memo1->setPlainText(QString::fromStdString(*effect.memoText));
+        UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
+        if (effect.memoText) Memo1->SetText(std::move(*effect.memoText));
         if (effect.statusText) StaticText5->setText(QString::fromStdString(*effect.statusText));
         if (effect.warningText) app_.ShowWarning(this, *effect.warningText);
     });

@@ -7,12 +7,12 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSystemTrayIcon>
 
 #include "build_settings.h"
+#include "hidden_memo.h"
 #include "shell_fixture.h"
 #include "ufmmain.h"
 
@@ -33,7 +33,9 @@ QString Caption(const QWidget* control) {
     if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
     if (auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentText();
     if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
-    if (auto* memo = qobject_cast<const QPlainTextEdit*>(control)) return memo->toPlainText();
+    if (auto* memo = qobject_cast<const HiddenMemo*>(control)) {
+        return QString::fromStdString(memo->Text());
+    }
     return "?";
 }
 
@@ -107,7 +109,7 @@ void MainWindowTest::controlsAreLaidOut_data() {
     row("ed_pass", "QLineEdit", "", 7, true);
     row("chk_autoupdate", "QCheckBox", "自動更新", 8, true);
     row("Button1", "QPushButton", "手動更新", 9, true);
-    row("Memo1", "QPlainTextEdit", "", 10, false);
+    row("Memo1", "tolvex::shell::HiddenMemo", "", 10, false);
     row("StaticText5", "QLabel", "", 11, false);
     row("StaticText6", "QLabel", "註冊一個帳號 " + kParentDomain, 12, false);
 }
@@ -158,7 +160,7 @@ void MainWindowTest::windowFrameAndFonts() {
     QVERIFY(combo->isEditable());
     QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->itemText(0), kParentDomain);
-    auto* memo = Control<QPlainTextEdit>(window, "Memo1");
+    auto* memo = Control<HiddenMemo>(window, "Memo1");
     QVERIFY(memo->isHidden());
     QVERIFY(!memo->isEnabled());
 

@@ -4,9 +4,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "hidden_memo.h"
 #include "scripted_http_server.h"
 #include "shell_fixture.h"
 #include "ufmmain.h"
@@ -38,7 +38,7 @@ struct Window {
         field("ed_account")->setText("me");
         field("ed_pass")->setText("secret");
         status()->setText("earlier");
-        memo()->setPlainText("earlier reply");
+        memo()->SetText("earlier reply");
     }
     ShellSetup Setup(std::uint16_t port, std::chrono::milliseconds interval) const {
         ShellSetup setup = fixture.Setup(interval);
@@ -47,7 +47,7 @@ struct Window {
     }
     QLineEdit* field(const char* name) { return Control<QLineEdit>(window, name); }
     QLabel* status() { return Control<QLabel>(window, "StaticText5"); }
-    QPlainTextEdit* memo() { return Control<QPlainTextEdit>(window, "Memo1"); }
+    HiddenMemo* memo() { return Control<HiddenMemo>(window, "Memo1"); }
     void Press() { Control<QPushButton>(window, "Button1")->click(); }
 
     ShellFixture fixture;
@@ -93,7 +93,7 @@ void UpdateHandlersTest::buttonShowsTheOutcome() {
 
     QCOMPARE(dialogs.seen.size(), 0);
     QCOMPARE(w.status()->text(), status);
-    QCOMPARE(w.memo()->toPlainText(), QString::fromStdString(body));
+    QCOMPARE(w.memo()->Text(), body);
     const auto requests = server.Requests();
     QCOMPARE(requests.size(), 1u);
     QVERIFY2(requests[0].starts_with("GET /do_updateip.php?account=me&pass=secret&userdomain=host"
@@ -125,7 +125,7 @@ void UpdateHandlersTest::buttonWarnsOfAMissingField() {
     QCOMPARE(dialogs.seen[0].title, "錯誤");
     QCOMPARE(dialogs.seen[0].text, warning);
     QCOMPARE(w.status()->text(), "earlier");
-    QCOMPARE(w.memo()->toPlainText(), "earlier reply");
+    QCOMPARE(w.memo()->Text(), "earlier reply");
     QCOMPARE(server.ConnectionCount(), 0);
 }
 
@@ -151,7 +151,7 @@ void UpdateHandlersTest::failedExchangeReachesTheFailureDialog() {
     QCOMPARE(dialogs.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(dialogs.seen[0].text, text);
     QCOMPARE(w.status()->text(), "earlier");
-    QCOMPARE(w.memo()->toPlainText(), "earlier reply");
+    QCOMPARE(w.memo()->Text(), "earlier reply");
 }
 
 void UpdateHandlersTest::tickRunsTheQuietUpdateAgainstTheService() {
@@ -163,7 +163,7 @@ void UpdateHandlersTest::tickRunsTheQuietUpdateAgainstTheService() {
     box->click();
     QTRY_COMPARE(w.status()->text(), "2026-12-22 05:07 更新成功");
     box->click();
-    QCOMPARE(w.memo()->toPlainText(), QString::fromStdString(Page("0")));
+    QCOMPARE(w.memo()->Text(), Page("0"));
     QCOMPARE(dialogs.seen.size(), 0);
 }
 
