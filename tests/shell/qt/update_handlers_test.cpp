@@ -67,6 +67,8 @@ class UpdateHandlersTest : public QObject {
     void failedExchangeReachesTheFailureDialog_data();
     void failedExchangeReachesTheFailureDialog();
     void tickRunsTheQuietUpdateAgainstTheService();
+    void typedPrefixOfTheParentDomainIsSentAsTyped();
+    void longValuesAreLoadedSentAndStoredWhole();
 };
 
 void UpdateHandlersTest::buttonShowsTheOutcome_data() {
@@ -165,6 +167,64 @@ void UpdateHandlersTest::tickRunsTheQuietUpdateAgainstTheService() {
     box->click();
     QCOMPARE(w.memo()->Text(), Page("0"));
     QCOMPARE(dialogs.seen.size(), 0);
+}
+
+void UpdateHandlersTest::typedPrefixOfTheParentDomainIsSentAsTyped() {
+    ScriptedHttpServer server;
+    server.AddConnection(ConnectionScript().ReadRequest().Send(Reply("200 OK", Page("0"))));
+    Window w(server.Port());
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    auto* combo = Control<QComboBox>(w.window, "cb_maindomain");
+    const QString prefix = combo->itemText(0).left(combo->itemText(0).size() - 3);
+    combo->setFocus();
+    combo->clearEditText();
+    QTest::keyClicks(QApplication::focusWidget(), prefix);
+    DialogRecorder dialogs;
+    QTest::mouseClick(Control<QPushButton>(w.window, "Button1"), Qt::LeftButton);
+
+    QCOMPARE(dialogs.seen.size(), 0);
+    const auto requests = server.Requests();
+    QCOMPARE(requests.size(), 1u);
+    QVERIFY2(requests[0].find("&maindomain=" + prefix.toStdString() + " HTTP/1.1\r\n") !=
+                 std::string::npos,
+             requests[0].c_str());
+}
+
+void UpdateHandlersTest::longValuesAreLoadedSentAndStoredWhole() {
+    // Longer than the 32767 characters at which Qt's edits stop by default.
+    const std::string userdomain(40000, 'u'), maindomain(40001, 'm'), account(40002, 'a');
+    ScriptedHttpServer server;
+    server.AddConnection(ConnectionScript().ReadRequest().Send(Reply("200 OK", Page("0"))));
+    ShellFixture fixture;
+    {
+        QFile ini(fixture.IniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(("[tolvex]\r\nuserdomain=" + userdomain + "\r\nmaindomain=" + maindomain +
+                   "\r\naccount=" + account + "\r\npass=" + std::string(40003, 'p') + "\r\n")
+                      .c_str());
+    }
+    ShellSetup setup = fixture.Setup();
+    setup.exchange.port = server.Port();
+    {
+        Tfmmain window(App(), std::move(setup));
+        DialogRecorder dialogs;
+        Control<QPushButton>(window, "Button1")->click();
+        QCOMPARE(dialogs.seen.size(), 0);
+        window.close();
+    }
+    const auto requests = server.Requests();
+    QCOMPARE(requests.size(), 1u);
+    QVERIFY(requests[0].starts_with(
+        "GET /do_updateip.php?account=" + account + "&pass=" + std::string(40003, 'p') +
+        "&userdomain=" + userdomain + "&maindomain=" + maindomain + " HTTP/1.1\r\n"));
+    QFile ini(fixture.IniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray stored = ini.readAll();
+    for (const std::string& line :
+         {"userdomain=" + userdomain, "maindomain=" + maindomain, "account=" + account}) {
+        QVERIFY(stored.contains(("\r\n" + line + "\r\n").c_str()));
+    }
 }
 
 TOLVEX_SHELL_TEST_MAIN(UpdateHandlersTest)
