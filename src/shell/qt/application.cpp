@@ -24,9 +24,13 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);
 }
 
+ShellSetup Application::MainWindowSetup() const {
+    return ProgramSetup(applicationFilePath().toStdString(), LocalNow,
+                        TimeStampFormatOf(QLocale()));
+}
+
 int Application::Run() {
-    Tfmmain window(*this, ProgramSetup(applicationFilePath().toStdString(), LocalNow,
-                                       TimeStampFormatOf(QLocale())));
+    Tfmmain window(*this, MainWindowSetup());
     window.show();
     return exec();
 }
