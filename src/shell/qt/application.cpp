@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <cstdlib>
 
+#include "lookup_ahead_store.h"
 #include "shell_setup.h"
 #include "time_stamp_format.h"
 #include "ufmmain.h"
@@ -30,7 +31,10 @@ ShellSetup Application::MainWindowSetup() const {
 }
 
 int Application::Run() {
-    Tfmmain window(*this, MainWindowSetup());
+    ShellSetup setup = MainWindowSetup();
+    // The keyring answers while the window is being built.
+    setup.secretStore = std::make_unique<LookupAheadStore>(std::move(setup.secretStore));
+    Tfmmain window(*this, std::move(setup));
     window.show();
     return exec();
 }
