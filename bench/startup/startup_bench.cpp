@@ -6,11 +6,13 @@
 //             time, and the resident memory at that moment;
 //   close:    from the close request to the window until the process has ended (for the client
 //             this includes storing the settings).
-// The client runs from a folder of its own, so it stores tolvex.ini there and, from the second
-// round on, starts with one, as a user's would. A program, not a test: figures depend on the
-// machine. Medians are printed.
+// Each client given (say, builds before and after a change) runs from a folder of its own, so
+// it stores tolvex.ini there and, from the second round on, starts with one, as a user's would.
+// A program, not a test: figures depend on the machine. Medians are printed, and each client's
+// ratios to the bare window with the client's Chinese captions (the fairer baseline: the CJK
+// font they bring in costs 4.4 MiB).
 //
-//   scripts/with-keyring scripts/with-desktop startup_bench CLIENT [ROUNDS]   (15 by default)
+//   scripts/with-keyring scripts/with-desktop startup_bench ROUNDS CLIENT [CLIENT...]
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -137,45 +139,51 @@ double MedianOf(const Program& program, Field field) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2 || argc > 3 || (argc == 3 && std::atoi(argv[2]) <= 0)) {
-        std::fprintf(stderr, "usage: startup_bench CLIENT [ROUNDS]\n");
+    const int rounds = argc > 2 ? std::atoi(argv[1]) : 0;
+    if (rounds <= 0) {
+        std::fprintf(stderr, "usage: startup_bench ROUNDS CLIENT [CLIENT...]\n");
         return 2;
     }
-    const int rounds = argc == 3 ? std::atoi(argv[2]) : 15;
     if (std::getenv("DISPLAY") == nullptr) Fail("no DISPLAY: run under scripts/with-desktop");
 
+    std::vector<Program> programs = {
+        {"bare Qt window, Latin captions", TOLVEX_BARE_WINDOW, nullptr, "Bare Qt window", {}},
+        {"bare Qt window, Chinese captions", TOLVEX_BARE_WINDOW, "cjk", "Bare Qt window", {}},
+    };
     const fs::path folder =
         fs::temp_directory_path() / ("startup_bench." + std::to_string(getpid()));
-    fs::create_directory(folder);
-    fs::copy_file(argv[1], folder / "tolvex-client");
-    Program latin{
-        "bare Qt window, Latin captions", TOLVEX_BARE_WINDOW, nullptr, "Bare Qt window", {}};
-    Program cjk{
-        "bare Qt window, Chinese captions", TOLVEX_BARE_WINDOW, "cjk", "Bare Qt window", {}};
-    Program client{"client", (folder / "tolvex-client").string(), nullptr, "Tolvex Client", {}};
-    std::vector<Program*> programs = {&latin, &cjk, &client};
+    for (int i = 2; i < argc; ++i) {
+        // Each client in a folder of its own, named as the program is.
+        const fs::path copy = folder / std::to_string(i) / "tolvex-client";
+        fs::create_directories(copy.parent_path());
+        fs::copy_file(argv[i], copy);
+        programs.push_back({argv[i], copy.string(), nullptr, "Tolvex Client", {}});
+    }
 
     // One round of each first, unrecorded, so that all start from a warm file cache.
-    for (Program* p : programs) RunOnce(*p);
+    for (const Program& p : programs) RunOnce(p);
+    std::vector<size_t> order(programs.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     for (int round = 0; round < rounds; ++round) {
         // Rotating the order, so that none always runs right after the same other.
-        std::rotate(programs.begin(), programs.begin() + 1, programs.end());
-        for (Program* p : programs) p->samples.push_back(RunOnce(*p));
+        std::rotate(order.begin(), order.begin() + 1, order.end());
+        for (const size_t i : order) programs[i].samples.push_back(RunOnce(programs[i]));
     }
     fs::remove_all(folder);
 
-    std::printf("%d rounds, medians                   start-up   resident    close\n", rounds);
-    for (const Program* p : {&latin, &cjk, &client}) {
-        std::printf("  %-32s %7.1f ms %7.1f MiB %6.1f ms\n", p->name,
-                    MedianOf(*p, &Sample::startMs), MedianOf(*p, &Sample::residentMiB),
-                    MedianOf(*p, &Sample::closeMs));
+    std::printf("%d rounds, medians%16s start-up   resident    close\n", rounds, "");
+    for (const Program& p : programs) {
+        std::printf("  %-32s %7.1f ms %7.1f MiB %6.1f ms\n", p.name, MedianOf(p, &Sample::startMs),
+                    MedianOf(p, &Sample::residentMiB), MedianOf(p, &Sample::closeMs));
     }
-    for (const Program* bare : {&latin, &cjk}) {
-        std::printf("  ratio client / %-17s %7.2f    %7.2f     %6.2f\n",
-                    bare == &latin ? "Latin captions" : "Chinese captions",
-                    MedianOf(client, &Sample::startMs) / MedianOf(*bare, &Sample::startMs),
-                    MedianOf(client, &Sample::residentMiB) / MedianOf(*bare, &Sample::residentMiB),
-                    MedianOf(client, &Sample::closeMs) / MedianOf(*bare, &Sample::closeMs));
+    const Program& cjk = programs[1];
+    for (size_t i = 2; i < programs.size(); ++i) {
+        std::printf(
+            "  ratio to the Chinese captions' %7.2f    %7.2f     %6.2f   %s\n",
+            MedianOf(programs[i], &Sample::startMs) / MedianOf(cjk, &Sample::startMs),
+            MedianOf(programs[i], &Sample::residentMiB) / MedianOf(cjk, &Sample::residentMiB),
+            MedianOf(programs[i], &Sample::closeMs) / MedianOf(cjk, &Sample::closeMs),
+            programs[i].name);
     }
     return 0;
 }
