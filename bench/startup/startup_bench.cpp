@@ -171,7 +171,7 @@ int main(int argc, char** argv) {
     }
     fs::remove_all(folder);
 
-    std::printf("%d rounds, medians%16s start-up   resident    close\n", rounds, "");
+    std::printf("%d rounds, medians%17s start-up   resident    close\n", rounds, "");
     for (const Program& p : programs) {
         std::printf("  %-32s %7.1f ms %7.1f MiB %6.1f ms\n", p.name, MedianOf(p, &Sample::startMs),
                     MedianOf(p, &Sample::residentMiB), MedianOf(p, &Sample::closeMs));
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     const Program& cjk = programs[1];
     for (size_t i = 2; i < programs.size(); ++i) {
         std::printf(
-            "  ratio to the Chinese captions' %7.2f    %7.2f     %6.2f   %s\n",
+            "  ratio to the Chinese window      %7.2f    %7.2f     %6.2f   %s\n",
             MedianOf(programs[i], &Sample::startMs) / MedianOf(cjk, &Sample::startMs),
             MedianOf(programs[i], &Sample::residentMiB) / MedianOf(cjk, &Sample::residentMiB),
             MedianOf(programs[i], &Sample::closeMs) / MedianOf(cjk, &Sample::closeMs),
