@@ -109,7 +109,7 @@ class SecretServiceStore final : public SecretStore {
 
 }  // namespace
 
-std::unique_ptr<SecretStore> MakeSecretServiceStore() {
+std::unique_ptr<SecretStore> MakePlatformSecretStore() {
     return std::make_unique<SecretServiceStore>();
 }
 

@@ -22,8 +22,10 @@ class SecretStore {
     virtual void Remove() = 0;
 };
 
-// The desktop's Secret Service (libsecret, synchronous calls, so no event loop runs meanwhile):
-// the entry with the attributes section "tolvex" and key "pass", in the default collection.
-std::unique_ptr<SecretStore> MakeSecretServiceStore();
+// The platform's per-user store, chosen by the build. Elsewhere than on Windows: the desktop's
+// Secret Service (libsecret, synchronous calls, so no event loop runs meanwhile), the entry with
+// the attributes section "tolvex" and key "pass" in the default collection. On Windows: the
+// Credential Manager, the current user's generic credential "tolvex/pass".
+std::unique_ptr<SecretStore> MakePlatformSecretStore();
 
 }  // namespace tolvex::settings

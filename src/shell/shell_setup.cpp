@@ -9,7 +9,7 @@ ShellSetup ProgramSetup(const std::filesystem::path& executablePath, update::Loc
                         update::TimeStampFormat timeStampFormat) {
     ShellSetup setup;
     setup.executablePath = executablePath;
-    setup.secretStore = settings::MakeSecretServiceStore();
+    setup.secretStore = settings::MakePlatformSecretStore();
     setup.parentDomain = build::kParentDomain;
     setup.exchange.serviceHost = build::kServiceHost;
     setup.exchange.port = build::kServicePort;

@@ -139,6 +139,9 @@ TEST_F(SettingsFile, ReadsAndKillsDuringSavesSeeOldOrNewContent) {
         ASSERT_TRUE(content == textA || content == textB)
             << "round " << round << ": the kill left " << content.size() << " bytes";
     }
+    // Kills part-way through a save leave its temporary file; the next save clears them away.
+    Inifile.WriteString("account", "A");
+    EXPECT_EQ(ListDirectory(dir_.Path()), "tolvex.ini ");
 }
 
 // What a failing probe run must print: the message and nothing else, no password.

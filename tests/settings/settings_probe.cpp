@@ -12,7 +12,7 @@
 using namespace tolvex::settings;
 
 int main(int argc, char** argv) {
-    const auto store = MakeSecretServiceStore();
+    const auto store = MakePlatformSecretStore();
     try {
         if (argc == 4 && std::strcmp(argv[1], "load") == 0) {
             const StoredSettings values = LoadSettings(argv[2], argv[3], *store);

@@ -54,7 +54,7 @@ class KeyringTest : public ::testing::Test {
     void TearDown() override;
     void Lock();
 
-    std::unique_ptr<SecretStore> store_ = MakeSecretServiceStore();
+    std::unique_ptr<SecretStore> store_ = MakePlatformSecretStore();
 
   private:
     bool locked_ = false;

@@ -29,7 +29,7 @@ DialogRecorder::~DialogRecorder() { App().SetDialogAnswerer({}); }
 
 ShellFixture::ShellFixture(PasswordStore store) : store_(store) {
     if (!dir_.isValid()) qFatal("no temporary directory");
-    if (store_ == PasswordStore::SessionKeyring) settings::MakeSecretServiceStore()->Remove();
+    if (store_ == PasswordStore::SessionKeyring) settings::MakePlatformSecretStore()->Remove();
 }
 
 ShellSetup ShellFixture::Setup(std::chrono::milliseconds interval) const {
