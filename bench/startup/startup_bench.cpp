@@ -15,6 +15,7 @@
 //   scripts/with-keyring scripts/with-desktop startup_bench ROUNDS CLIENT [CLIENT...]
 #include <fcntl.h>
 #include <poll.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -106,6 +107,8 @@ Sample RunOnce(const Program& program) {
     long long painted = 0;
     long residentKiB = 0;
     if (std::sscanf(line.c_str(), "%lld %ld", &painted, &residentKiB) != 2) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
         Fail(std::string(program.name) + " reported no painted window");
     }
     // Lets the tray icon and the window manager settle before closing.
