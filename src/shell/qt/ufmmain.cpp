@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <limits>
 
 #include "application.h"
 #include "auto_update_timer.h"
@@ -58,6 +59,14 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     const QString parentDomain = QString::fromStdString(core_.ParentDomain());
     MenuItem1->setTitle(parentDomain);
     cb_maindomain->addItem(parentDomain);
+    // The parent domain is sent and stored as typed: a combo box would complete a prefix of its
+    // item, or the item in other letter case, into the item itself. (Enter adds nothing to the
+    // list: the form sets no insertion.)
+    cb_maindomain->setCompleter(nullptr);
+    // The fields take texts of any length, where Qt's edits stop at 32767 characters.
+    for (const TextField& field : kTextFields) {
+        EditOf(field)->setMaxLength(std::numeric_limits<int>::max());
+    }
     StaticText6->setText(QString::fromStdString(core_.LinkCaption()));
     // The form gives the client area below the menu bar, where its positions start, as the
     // central widget's base size; the menu bar's height depends on the desktop's font.
@@ -174,8 +183,8 @@ void Tfmmain::Timer1Timer(QObject* /*Sender*/) {
 
 void Tfmmain::RunUpdate(update::UpdateMode mode) {
     app_.Guard([&] {
-        const UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
-        if (effect.memoText) Memo1->setPlainText(QString::fromStdString(*effect.memoText));
+        UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
+        if (effect.memoText) Memo1->SetText(std::move(*effect.memoText));
         if (effect.statusText) StaticText5->setText(QString::fromStdString(*effect.statusText));
         if (effect.warningText) app_.ShowWarning(this, *effect.warningText);
     });
