@@ -38,7 +38,8 @@ void SaveSettings(const std::filesystem::path& executablePath, const StoredSetti
     } else {
         store.Store(values.pass);
     }
-    Inifile.WriteString("pass", "");
+    // Every pass key goes: a second one further down would keep a password in the clear.
+    Inifile.RemoveAll("pass");
     Inifile.WriteString("autoupdate", values.autoupdate ? "1" : "0");
 }
 
