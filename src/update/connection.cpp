@@ -48,6 +48,12 @@ void Connection::Open(const std::string& host, std::uint16_t port,
     }
 }
 
+void Connection::Adopt(int connectedSocket) {
+    Close();
+    stream_.emplace(context_);
+    stream_->socket().assign(tcp::v4(), connectedSocket);
+}
+
 void Connection::Close() {
     if (stream_) {
         boost::system::error_code ignored;
