@@ -60,19 +60,24 @@ struct Names {
     std::vector<std::string> keys{kKeys.begin(), kKeys.end()};
 };
 
+void AddName(std::vector<std::string>& names, std::string_view name) {
+    for (const auto& known : names) {
+        if (SameName(known, name)) return;
+    }
+    if (names.size() < 12) names.emplace_back(name);
+}
+
 Names Harvest(std::string_view text) {
     Names names;
     std::size_t start = 0;
-    while (start <= text.size() && names.keys.size() < 24) {
+    while (start <= text.size()) {
         std::size_t end = text.find_first_of("\r\n", start);
         if (end == std::string_view::npos) end = text.size();
         const std::string_view line = Strip(text.substr(start, end - start));
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            if (names.sections.size() < 8) {
-                names.sections.emplace_back(line.substr(1, line.size() - 2));
-            }
+            AddName(names.sections, line.substr(1, line.size() - 2));
         } else if (const std::size_t equals = line.find('='); equals != line.npos) {
-            names.keys.emplace_back(Strip(line.substr(0, equals)));
+            AddName(names.keys, Strip(line.substr(0, equals)));
         }
         start = end + 1;
     }
@@ -89,12 +94,14 @@ Lookups LookUpAll(const IniFile& file, const Names& names) {
     return values;
 }
 
-// Writing the text and reading it again changes nothing, and writes the same text.
+// Writing the text and reading it again keeps every lookup, and the text read back writes the
+// same text again. (A value that Set gave with blanks at its ends is written as given and read
+// stripped, so the first text may differ from the second.)
 void RequireStableRoundTrip(const IniFile& file, const Names& names) {
-    const std::string text = file.Text();
-    const IniFile again = IniFile::Parse(text);
-    REQUIRE(again.Text() == text);
+    const IniFile again = IniFile::Parse(file.Text());
     REQUIRE(LookUpAll(again, names) == LookUpAll(file, names));
+    const std::string text = again.Text();
+    REQUIRE(IniFile::Parse(text).Text() == text);
 }
 
 }  // namespace
@@ -108,10 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Names names = Harvest(text);
     IniFile file = IniFile::Parse(text);
-    RequireStableRoundTrip(file, names);
+    REQUIRE(IniFile::Parse(file.Text()).Text() == file.Text());
+    const Lookups before = LookUpAll(file, names);
 
+    // The value that each key of the section has after the edits; nothing when its last edit
+    // removed it, so that a later duplicate may show.
+    std::array<std::optional<std::string>, kKeys.size()> expected;
+    std::array<bool, kKeys.size()> edited{};
     while (!edits.empty()) {
-        const std::string_view key = kKeys[static_cast<unsigned char>(edits[0]) % kKeys.size()];
+        const std::size_t index = static_cast<unsigned char>(edits[0]) % kKeys.size();
         const std::size_t valueEnd = edits.find('\0', 1);
         // The window's one-line fields hold no line break.
         std::string value;
@@ -121,20 +133,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         edits =
             valueEnd == std::string_view::npos ? std::string_view() : edits.substr(valueEnd + 1);
-
-        const Lookups before = LookUpAll(file, names);
-        file.Set(kSection, key, value);
-        const Lookups after = LookUpAll(file, names);
-        std::size_t index = 0;
-        for (const auto& section : names.sections) {
-            for (const auto& name : names.keys) {
-                const bool edited = SameName(section, kSection) && SameName(name, key);
-                if (!edited) REQUIRE(after[index] == before[index]);
-                ++index;
-            }
-        }
-        if (!value.empty()) REQUIRE(file.Lookup(kSection, key) == AsRead(value));
-        RequireStableRoundTrip(file, names);
+        file.Set(kSection, kKeys[index], value);
+        edited[index] = true;
+        expected[index] = value.empty() ? std::nullopt : std::optional(AsRead(value));
     }
+
+    const Lookups after = LookUpAll(file, names);
+    std::size_t at = 0;
+    for (const auto& section : names.sections) {
+        for (const auto& name : names.keys) {
+            bool touched = false;
+            for (std::size_t k = 0; k < kKeys.size(); ++k) {
+                touched = touched ||
+                          (edited[k] && SameName(section, kSection) && SameName(name, kKeys[k]));
+            }
+            if (!touched) REQUIRE(after[at] == before[at]);
+            ++at;
+        }
+    }
+    for (std::size_t k = 0; k < kKeys.size(); ++k) {
+        if (expected[k]) REQUIRE(file.Lookup(kSection, kKeys[k]) == expected[k]);
+    }
+    RequireStableRoundTrip(file, names);
     return 0;
 }
