@@ -360,6 +360,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReuseCase{"ClosedWhileIdle", Answer(Ok(Page('0'))).Close(), 2, true},
         ReuseCase{"ResetWhileIdle", Answer(Ok(Page('0'))).Reset(), 2, true},
         ReuseCase{"UnaskedBytesWhileIdle", Answer(Ok(Page('0')) + "HTTP/1.1 200 OK\r\n"), 2, true},
+        // A service that times the idle connection out says so before it closes.
+        ReuseCase{"RequestTimeoutWhileIdle",
+                  Answer(Ok(Page('0')))
+                      .Pause(50ms)
+                      .Send("HTTP/1.1 408 Request Timeout\r\nConnection: close\r\n"
+                            "Content-Length: 0\r\n\r\n")
+                      .Close(),
+                  2, true},
         ReuseCase{"EarlyHintsOnly",
                   Answer("HTTP/1.1 103 Early Hints\r\n\r\n").ReadRequest().Send(Ok(Page('0'))), 2,
                   false, "HTTP/1.1 103 Early Hints"},
