@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace tolvex::update {
@@ -34,7 +35,7 @@ tcp::resolver::results_type ResolveWithin(const std::string& host, std::uint16_t
     // own, left behind when the bound passes; Asio's asynchronous resolver would not do, as
     // its thread is joined when the connection's context goes, at the program's end.
     auto resolution = std::make_shared<Resolution>();
-    std::thread([resolution, host, port] {
+    auto resolve = [resolution, host, port] {
         asio::io_context context;
         tcp::resolver resolver(context);
         boost::system::error_code resolveError;
@@ -46,7 +47,15 @@ tcp::resolver::results_type ResolveWithin(const std::string& host, std::uint16_t
         resolution->error = resolveError;
         resolution->done = true;
         resolution->finished.notify_one();
-    }).detach();
+    };
+    try {
+        std::thread(resolve).detach();
+    } catch (const std::system_error& failure) {
+        // The system has no thread to spare: the update fails like a socket step.
+        error =
+            boost::system::error_code(failure.code().value(), boost::system::generic_category());
+        return {};
+    }
 
     std::unique_lock lock(resolution->mutex);
     if (!resolution->finished.wait_for(lock, timeout, [&] { return resolution->done; })) {

@@ -9,8 +9,8 @@ namespace tolvex::update {
 
 // Resolves host to its IPv4 addresses, with port as the endpoints' port, and gives up after
 // timeout. Returns the endpoints; sets error to the resolver's error, to host_not_found when
-// there is no address, or to boost::asio::error::timed_out at the bound. Throws only
-// std::bad_alloc and std::system_error (no thread could be started).
+// there is no address, to boost::asio::error::timed_out at the bound, or to the system's error
+// when no thread could be started for it. Throws only std::bad_alloc.
 boost::asio::ip::tcp::resolver::results_type ResolveWithin(const std::string& host,
                                                            std::uint16_t port,
                                                            std::chrono::milliseconds timeout,
