@@ -2,7 +2,6 @@
 // both give the same result code for any text.
 
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 #include <vector>
