@@ -116,9 +116,9 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
 
 void IniFile::RemoveAll(std::string_view section, std::string_view key) {
     for (Section& each : sections_) {
-        if (!SameName(each.name, section)) continue;
+        if (!EqualsIgnoringCase(each.name, section)) continue;
         std::erase_if(each.lines, [key](const Line& line) {
-            return line.value.has_value() && SameName(line.text, key);
+            return line.value.has_value() && EqualsIgnoringCase(line.text, key);
         });
     }
 }
