@@ -17,10 +17,15 @@ ShellSetup ProgramSetup(const std::filesystem::path& executablePath) {
     return setup;
 }
 
+std::string ServiceAddress() {
+    std::string address = build::kServiceHost;
+    if (build::kServicePort != 80) address += ':' + std::to_string(build::kServicePort);
+    return address;
+}
+
 QString RegistrationPageUrl() {
-    QString url = QStringLiteral("http://") + QString::fromUtf8(build::kServiceHost);
-    if (build::kServicePort != 80) url += u':' + QString::number(build::kServicePort);
-    return url + QStringLiteral("/register.php");
+    return QStringLiteral("http://") + QString::fromStdString(ServiceAddress()) +
+           QStringLiteral("/register.php");
 }
 
 }  // namespace tolvex::shell

@@ -3,6 +3,7 @@
 #include <QString>
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "update_client.h"
 
@@ -23,7 +24,10 @@ struct ShellSetup {
 // The build settings, the local clock, the user's regional separators and the ten-minute timer.
 ShellSetup ProgramSetup(const std::filesystem::path& executablePath);
 
-// "http://" + ServiceHost (":port" only when the build sets a port other than 80) + the page.
+// ServiceHost, with ":port" only when the build sets a port other than 80.
+std::string ServiceAddress();
+
+// "http://" + ServiceAddress() + the page.
 QString RegistrationPageUrl();
 
 }  // namespace tolvex::shell

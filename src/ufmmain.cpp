@@ -45,7 +45,7 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     : app_(app),
       executablePath_(std::move(setup.executablePath)),
       IdHTTP(std::move(setup.exchange), std::move(setup.clock), std::move(setup.timeStampFormat)),
-      secretStore_(settings::MakeSecretServiceStore()) {
+      secretStore_(settings::MakeSecretServiceStore(ServiceAddress())) {
     fmmain = this;
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -112,6 +112,8 @@ void Tfmmain::FormCreate(QObject* /*Sender*/) {
         cb_maindomain->setEditText(QString::fromStdString(stored.maindomain));
         ed_account->setText(QString::fromStdString(stored.account));
         ed_pass->setText(QString::fromStdString(stored.pass));
+        keepStoredPass_ = stored.keepStoredPass;
+        loadedPass_ = ed_pass->text();
         autoupdate = stored.autoupdate;
     });
     // After a failed load the fields keep their initial state and automatic updating stays off.
@@ -126,7 +128,7 @@ void Tfmmain::FormClose(QObject* /*Sender*/) {
         executablePath_,
         {ed_userdomain->text().toStdString(), cb_maindomain->currentText().toStdString(),
          ed_account->text().toStdString(), ed_pass->text().toStdString(),
-         chk_autoupdate->isChecked()},
+         chk_autoupdate->isChecked(), keepStoredPass_ && ed_pass->text() == loadedPass_},
         *secretStore_);
 }
 

@@ -55,6 +55,10 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain {
     std::filesystem::path executablePath_;
     update::UpdateClient IdHTTP;
     std::unique_ptr<settings::SecretStore> secretStore_;
+    // The store could not be read at start: its password is left alone at closing unless the
+    // password field no longer holds what it was loaded with.
+    bool keepStoredPass_ = false;
+    QString loadedPass_;
     AutoUpdateTimer* Timer1;
     QSystemTrayIcon* systrayicon;
     // Without a parent window, so that the About window, modal to the main window only, leaves

@@ -19,10 +19,12 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
     values.userdomain = Inifile.ReadString("userdomain", "");
     values.maindomain = Inifile.ReadString("maindomain", parentDomain);
     values.account = Inifile.ReadString("account", "");
-    // A pass key in the file still serves when the store has no entry or cannot be reached;
-    // the next save moves the password into the store.
-    const std::optional<std::string> stored = store.Lookup();
-    values.pass = stored ? *stored : Inifile.ReadString("pass", "");
+    // A pass key in the file still serves when the store has no entry or cannot be read; the
+    // next save moves the password into the store.
+    const SecretLookup stored = store.Lookup();
+    values.pass = stored.result == SecretLookup::Result::Found ? stored.password
+                                                               : Inifile.ReadString("pass", "");
+    values.keepStoredPass = stored.result == SecretLookup::Result::Unreadable;
     values.autoupdate = Inifile.ReadString("autoupdate", "0") != "0";
     return values;
 }
@@ -33,12 +35,14 @@ void SaveSettings(const std::filesystem::path& executablePath, const StoredSetti
     Inifile.WriteString("userdomain", values.userdomain);
     Inifile.WriteString("maindomain", values.maindomain);
     Inifile.WriteString("account", values.account);
-    if (values.pass.empty()) {
-        store.Remove();
-    } else {
-        store.Store(values.pass);
+    if (!values.keepStoredPass) {
+        if (values.pass.empty()) {
+            store.Remove();
+        } else {
+            store.Store(values.pass);
+        }
+        Inifile.WriteString("pass", "");
     }
-    Inifile.WriteString("pass", "");
     Inifile.WriteString("autoupdate", values.autoupdate ? "1" : "0");
 }
 

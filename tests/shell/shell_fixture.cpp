@@ -27,7 +27,7 @@ DialogRecorder::~DialogRecorder() { App().SetDialogAnswerer({}); }
 
 ShellFixture::ShellFixture() {
     if (!dir_.isValid()) qFatal("no temporary directory");
-    settings::MakeSecretServiceStore()->Remove();
+    settings::MakeSecretServiceStore(ServiceAddress())->Remove();
 }
 
 ShellSetup ShellFixture::Setup(std::chrono::milliseconds interval) const {

@@ -64,7 +64,7 @@ void SettingsHandlersTest::startShowsTheStoredValues() {
     WriteAll(fixture.IniPath(),
              "[tolvex]\r\nuserdomain=myhost\r\nmaindomain=other.example\r\naccount=me\r\n"
              "autoupdate=1\r\n");
-    tolvex::settings::MakeSecretServiceStore()->Store("p@ss word");
+    tolvex::settings::MakeSecretServiceStore(ServiceAddress())->Store("p@ss word");
     DialogRecorder dialogs;
     Tfmmain window(App(), fixture.Setup());
     QCOMPARE(Text(window, "ed_userdomain"), "myhost");
@@ -121,7 +121,8 @@ void SettingsHandlersTest::closingStoresWhatTheFieldsHold() {
         QVERIFY2(ini.contains(line), qPrintable(ini));
     }
     QVERIFY(!ini.contains("a&b=c d+1"));
-    QCOMPARE(tolvex::settings::MakeSecretServiceStore()->Lookup(), "a&b=c d+1");
+    QCOMPARE(tolvex::settings::MakeSecretServiceStore(ServiceAddress())->Lookup().password,
+             "a&b=c d+1");
 
     Tfmmain again(App(), fixture.Setup());
     QCOMPARE(Text(again, "ed_userdomain"), "myhost");
