@@ -12,6 +12,7 @@
 #include "build_settings.h"
 #include "secret_store.h"
 #include "settings.h"
+#include "tray_icon_keeper.h"
 #include "tray_menu_on_release.h"
 #include "ufmabout.h"
 #include "window_placement.h"
@@ -75,15 +76,23 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     Timer1->setObjectName(QStringLiteral("Timer1"));
     PopupMenu1 = std::make_unique<QMenu>();
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MenuItem4 = PopupMenu1->addAction(QStringLiteral("開啟"));
+    // Owned by the window, so that they are found with it while the menu has no parent.
+    MenuItem4 = new QAction(QStringLiteral("開啟"), this);
     MenuItem4->setObjectName(QStringLiteral("MenuItem4"));
-    MenuItem5 = PopupMenu1->addAction(QStringLiteral("關閉"));
+    MenuItem5 = new QAction(QStringLiteral("關閉"), this);
     MenuItem5->setObjectName(QStringLiteral("MenuItem5"));
-    // The application icon's picture. No handler on the icon itself: only its context menu
-    // reacts, when the right button is released over it.
-    systrayicon = new QSystemTrayIcon(QApplication::windowIcon(), this);
-    systrayicon->setObjectName(QStringLiteral("systrayicon"));
-    systrayicon->setContextMenu(PopupMenu1.get());
+    PopupMenu1->addActions({MenuItem4, MenuItem5});
+    trayKeeper_ = new TrayIconKeeper(
+        [this] {
+            // The application icon's picture. No handler on the icon itself: only its context
+            // menu reacts, when the right button is released over it.
+            systrayicon = new QSystemTrayIcon(QApplication::windowIcon(), this);
+            systrayicon->setObjectName(QStringLiteral("systrayicon"));
+            systrayicon->setContextMenu(PopupMenu1.get());
+            systrayicon->setToolTip(kApplicationTitle);
+            systrayicon->show();
+        },
+        this);
     new TrayMenuOnRelease(*PopupMenu1, this);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
@@ -119,8 +128,8 @@ void Tfmmain::FormCreate(QObject* /*Sender*/) {
     // After a failed load the fields keep their initial state and automatic updating stays off.
     chk_autoupdate->setChecked(autoupdate);
     app_.Guard([&] { Timer1->SetEnabled(autoupdate); });
-    systrayicon->setToolTip(kApplicationTitle);
-    systrayicon->show();
+    // The icon, with its tooltip, goes into the tray now, or once a tray host appears.
+    trayKeeper_->Start();
 }
 
 void Tfmmain::FormClose(QObject* /*Sender*/) {
@@ -151,7 +160,9 @@ void Tfmmain::closeEvent(QCloseEvent* event) {
 }
 
 void Tfmmain::FormWindowStateChange(QObject* /*Sender*/) {
-    if (!(windowState() & Qt::WindowMinimized)) return;
+    // Without an icon in a running tray host, hiding would leave no way back: the window is
+    // minimised to the task bar as usual then.
+    if (!(windowState() & Qt::WindowMinimized) || !trayKeeper_->IconShown()) return;
     // Back to normal before hiding: a window shown while minimised would come back minimised.
     setWindowState(windowState() & ~Qt::WindowMinimized);
     hide();

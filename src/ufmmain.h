@@ -18,6 +18,7 @@ namespace tolvex::shell {
 
 class Application;
 class AutoUpdateTimer;
+class TrayIconKeeper;
 
 // The main window: the four update fields, the automatic-update switch, the status line, the
 // tray icon, and the handlers of every event of the program.
@@ -60,7 +61,8 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain {
     bool keepStoredPass_ = false;
     QString loadedPass_;
     AutoUpdateTimer* Timer1;
-    QSystemTrayIcon* systrayicon;
+    QSystemTrayIcon* systrayicon = nullptr;  // made once a tray host is there
+    TrayIconKeeper* trayKeeper_;
     // Without a parent window, so that the About window, modal to the main window only, leaves
     // the tray menu usable.
     std::unique_ptr<QMenu> PopupMenu1;

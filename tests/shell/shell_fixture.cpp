@@ -2,7 +2,6 @@
 
 #include <QMenu>
 #include <QPushButton>
-#include <QSystemTrayIcon>
 #include <QTcpServer>
 
 #include "secret_store.h"
@@ -47,8 +46,6 @@ std::uint16_t ClosedPort() {
     return server.serverPort();
 }
 
-QAction* TrayMenuItem(QObject& window, const char* name) {
-    return Control<QAction>(*Control<QSystemTrayIcon>(window, "systrayicon")->contextMenu(), name);
-}
+QAction* TrayMenuItem(QObject& window, const char* name) { return Control<QAction>(window, name); }
 
 }  // namespace tolvex::shell::test

@@ -67,7 +67,7 @@ Widget* Control(QObject& window, const char* name) {
     return found;
 }
 
-// An entry of the tray menu, which has no parent window (see Tfmmain).
+// An entry of the tray menu, which has no parent window but whose entries the window owns.
 QAction* TrayMenuItem(QObject& window, const char* name);
 
 }  // namespace tolvex::shell::test

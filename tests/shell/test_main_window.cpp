@@ -1,5 +1,5 @@
-// The main window as laid out, its keyboard behaviour, minimising to the tray, reopening, and
-// the registration link.
+// The main window as laid out, its keyboard behaviour, minimising with no tray host, reopening,
+// and the registration link.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -78,8 +78,8 @@ class MainWindowTest : public QObject {
     void resizingMovesNothing();
     void tabWalksTheFieldsInOrder();
     void enterAndEscapeDoNothing();
-    void trayIconAndItsMenu();
-    void minimisingHidesToTheTray();
+    void minimisingWithoutATrayHostKeepsTheWindow();
+    void reopeningFromTheTrayCentresTheWindow();
     void reopeningCentresAVisibleWindow();
     void registrationPageOpensFromMenuAndLink();
 };
@@ -260,51 +260,26 @@ void MainWindowTest::enterAndEscapeDoNothing() {
     QVERIFY(!QFile::exists(fixture.IniPath()));
 }
 
-void MainWindowTest::trayIconAndItsMenu() {
-    ShellFixture fixture;
-    Tfmmain window(App(), fixture.Setup());
-    auto* tray = Control<QSystemTrayIcon>(window, "systrayicon");
-    QVERIFY(tray->isVisible());
-    QCOMPARE(tray->toolTip(), "Tolvex Client");
-    const auto argb = [](const QImage& image) {
-        return image.convertToFormat(QImage::Format_ARGB32);
-    };
-    QCOMPARE(argb(tray->icon().pixmap(32, 32).toImage()), argb(QImage(":/MAINICON.png")));
-    QMenu* menu = tray->contextMenu();
-    QVERIFY(menu != nullptr);
-    QCOMPARE(menu->objectName(), "PopupMenu1");
-    QStringList entries;
-    for (QAction* action : menu->actions()) {
-        QVERIFY(!action->isSeparator());
-        entries << action->objectName() + "=" + action->text();
-    }
-    QCOMPARE(entries, QStringList({"MenuItem4=開啟", "MenuItem5=關閉"}));
-    QCOMPARE(menu->defaultAction(), nullptr);
-
-    // Clicks on the icon itself are not wired to anything.
-    window.show();
-    emit tray->activated(QSystemTrayIcon::Trigger);
-    emit tray->activated(QSystemTrayIcon::DoubleClick);
-    QVERIFY(window.isVisible());
-    QVERIFY(!menu->isVisible());
-}
-
-void MainWindowTest::minimisingHidesToTheTray() {
+void MainWindowTest::minimisingWithoutATrayHostKeepsTheWindow() {
+    // Qt's offscreen desktop has no tray: a hidden window would have no way back.
     ShellFixture fixture;
     Tfmmain window(App(), fixture.Setup());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-    window.setWindowState(Qt::WindowNoState);
-    QVERIFY(window.isVisible());
-
     window.setWindowState(Qt::WindowMinimized);
-    QVERIFY(window.isHidden());
-    QCOMPARE(window.windowState(), Qt::WindowNoState);
-    QVERIFY(Control<QSystemTrayIcon>(window, "systrayicon")->isVisible());
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.windowState(), Qt::WindowMinimized);
+    QVERIFY2(window.findChild<QSystemTrayIcon*>() == nullptr, "no icon without a tray host");
+}
 
-    // Back from the tray: at its normal size, centred again although it had been moved.
+void MainWindowTest::reopeningFromTheTrayCentresTheWindow() {
+    ShellFixture fixture;
+    Tfmmain window(App(), fixture.Setup());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Hidden in the tray, as minimising leaves it where a tray host runs (test_tray).
     window.move(5, 5);
+    window.hide();
     TrayMenuItem(window, "MenuItem4")->trigger();
     QVERIFY(window.isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&window));

@@ -148,7 +148,7 @@ void SettingsHandlersTest::failedStoreKeepsTheWindowAndClosingCanBeTriedAgain() 
     QVERIFY(window.isVisible());
 
     // Hidden in the tray, "關閉" fails the same way and leaves it there.
-    window.setWindowState(Qt::WindowMinimized);
+    window.hide();  // as minimising leaves it where a tray host runs
     TrayMenuItem(window, "MenuItem5")->trigger();
     QCOMPARE(dialogs.seen.size(), 2);
     QVERIFY(window.isHidden());
