@@ -10,6 +10,7 @@
 #include <QDBusVariant>
 #include <QGuiApplication>
 #include <QSystemTrayIcon>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -62,17 +63,31 @@ QDBusMessage WatcherCall(const QString& interface, const QString& method) {
                                           QString::fromLatin1(kWatcherPath), interface, method);
 }
 
-// Asks the StatusNotifierWatcher whether a host has registered with it.
-QDBusMessage HostQuestion() {
+// Asks the StatusNotifierWatcher for one of its properties.
+QDBusMessage WatcherProperty(const char* name) {
     QDBusMessage ask =
         WatcherCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    ask << QString::fromLatin1(kWatcherService) << QStringLiteral("IsStatusNotifierHostRegistered");
+    ask << QString::fromLatin1(kWatcherService) << QString::fromLatin1(name);
     return ask;
 }
 
-bool SaysHostRegistered(const QDBusMessage& reply) {
-    return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty() &&
-           reply.arguments().first().value<QDBusVariant>().variant().toBool();
+QVariant PropertyValue(const QDBusMessage& reply) {
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return {};
+    return reply.arguments().first().value<QDBusVariant>().variant();
+}
+
+QDBusMessage HostQuestion() { return WatcherProperty("IsStatusNotifierHostRegistered"); }
+
+bool SaysHostRegistered(const QDBusMessage& reply) { return PropertyValue(reply).toBool(); }
+
+QDBusMessage HeldItemsQuestion() { return WatcherProperty("RegisteredStatusNotifierItems"); }
+
+// Whether the watcher's list names the item: by its bus name, alone or followed by a path.
+bool Holds(const QDBusMessage& reply, const QString& service) {
+    const QStringList items = PropertyValue(reply).toStringList();
+    return std::ranges::any_of(items, [&service](const QString& item) {
+        return item == service || item.startsWith(service + u'/');
+    });
 }
 
 // The unique bus name under which Qt serves this process's StatusNotifierItem, once it does.
@@ -122,14 +137,10 @@ void TrayIconKeeper::LookForHost() {
     }
     if (askingHost_) return;
     askingHost_ = true;
-    auto* pending =
-        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(HostQuestion()), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this,
-            [this](QDBusPendingCallWatcher* call) {
-                call->deleteLater();
-                askingHost_ = false;
-                if (!made_ && SaysHostRegistered(call->reply())) MakeIcon();
-            });
+    Send(HostQuestion(), [this](const QDBusMessage& reply) {
+        askingHost_ = false;
+        if (!made_ && SaysHostRegistered(reply)) MakeIcon();
+    });
 }
 
 void TrayIconKeeper::MakeIcon() {
@@ -166,21 +177,36 @@ void TrayIconKeeper::Announce(int round, int triesLeft) {
         retry();
         return;
     }
-    QDBusMessage call = WatcherCall(QString::fromLatin1(kWatcherService),
-                                    QStringLiteral("RegisterStatusNotifierItem"));
-    call << itemService_;
+    QDBusMessage registration = WatcherCall(QString::fromLatin1(kWatcherService),
+                                            QStringLiteral("RegisterStatusNotifierItem"));
+    registration << itemService_;
+    // A host that is still starting may accept the item and drop it, so the watcher's list has
+    // the last word. A later host has its own round of tries.
+    Send(registration, [this, round, retry](const QDBusMessage& reply) {
+        if (round != hostRound_) return;
+        if (reply.type() == QDBusMessage::ErrorMessage) {
+            retry();
+            return;
+        }
+        Send(HeldItemsQuestion(), [this, round, retry](const QDBusMessage& items) {
+            if (round != hostRound_) return;
+            if (Holds(items, itemService_)) {
+                announced_ = true;
+            } else {
+                retry();
+            }
+        });
+    });
+}
+
+void TrayIconKeeper::Send(const QDBusMessage& message,
+                          std::function<void(const QDBusMessage&)> onReply) {
     auto* pending =
-        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call), this);
+        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message), this);
     connect(pending, &QDBusPendingCallWatcher::finished, this,
-            [this, round, retry, triesLeft](QDBusPendingCallWatcher* reply) {
-                reply->deleteLater();
-                // A later host has its own round of tries.
-                if (round != hostRound_) return;
-                if (reply->isError()) {
-                    retry();
-                } else {
-                    announced_ = true;
-                }
+            [onReply = std::move(onReply)](QDBusPendingCallWatcher* call) {
+                call->deleteLater();
+                onReply(call->reply());
             });
 }
 

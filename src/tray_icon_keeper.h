@@ -5,6 +5,7 @@
 #include <QTimer>
 #include <functional>
 
+class QDBusMessage;
 class QDBusServiceWatcher;
 
 namespace tolvex::shell {
@@ -31,6 +32,8 @@ class TrayIconKeeper : public QObject {
     void LookForHost();
     void MakeIcon();
     void Announce(int round, int triesLeft);
+    // Sends message on the session bus without waiting; onReply gets the answer or the error.
+    void Send(const QDBusMessage& message, std::function<void(const QDBusMessage&)> onReply);
 
     std::function<void()> make_;
     QTimer poll_;

@@ -107,24 +107,36 @@ Iconic() { xprop -id "$1" WM_STATE | grep -qi iconic; }
 # No --sync: it waits for a pointer motion, and there is none when the pointer is there already.
 # The X server handles the motion before the click either way.
 ClickAt() { xdotool mousemove "$1" "$2" click "$3"; }
-# Prints an open menu of the process PID (the client's by default): a window that bypasses the
-# window manager, neither the tray icon nor a tooltip (Qt marks its menus' window type
-# inconsistently, so that is not asked).
+# Prints the client's open menu: a window that bypasses the window manager, neither the tray
+# icon nor a tooltip (Qt marks its menus' window type inconsistently, so that is not asked).
 FindMenu() {
   local w
-  for w in $(xdotool search --onlyvisible --pid "${1:-$clientPid}" 2>/dev/null); do
+  for w in $(ClientWindows); do
     [ "$w" = "${icon:-}" ] && continue
     WindowType "$w" | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && continue
     xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && { echo "$w"; return 0; }
   done
   return 1
 }
-# ChooseFromMenu N COUNT [PID]: chooses entry N of COUNT of the open menu by clicking where the
-# entry lies.
+# Prints a menu that a tray host opened for the icon: a window on the screen that bypasses the
+# window manager and is high enough for two entries (a tooltip is not; GTK keeps a tiny helper
+# window off the screen, and marks its menus with no process).
+FindHostMenu() {
+  local w x y width height
+  for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' || continue
+    Viewable "$w" || continue
+    read -r x y width height < <(Geometry "$w")
+    ((x >= 0 && y >= 0 && height >= 40)) && { echo "$w"; return 0; }
+  done
+  return 1
+}
+# ChooseFromMenu N COUNT [FIND]: chooses entry N of COUNT of the menu that FIND prints (the
+# client's own by default) by clicking where the entry lies.
 ChooseFromMenu() {
-  local n=$1 count=$2 menu x y w h
-  WaitUntil "a menu opens" FindMenu "${3:-}"
-  menu=$(FindMenu "${3:-}")
+  local n=$1 count=$2 find=${3:-FindMenu} menu x y w h
+  WaitUntil "a menu opens" "$find"
+  menu=$("$find")
   read -r x y w h < <(Geometry "$menu")
   ClickAt $((x + w / 2)) $((y + h * (2 * n - 1) / (2 * count))) 1
   WaitUntil "the menu closes" Not Viewable "$menu"
