@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ascii_text.h"
+
 namespace tolvex::settings {
 namespace {
 
@@ -16,12 +18,6 @@ std::string_view Strip(std::string_view text) {
     while (!text.empty() && IsStrippable(text.front())) text.remove_prefix(1);
     while (!text.empty() && IsStrippable(text.back())) text.remove_suffix(1);
     return text;
-}
-
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameName(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
 }
 
 bool IsComment(std::string_view line) { return line.front() == ';'; }
@@ -56,7 +52,7 @@ std::vector<std::string_view> NonEmptyLines(std::string_view text) {
 template <typename Lines>
 auto FindEntry(Lines& lines, std::string_view key) {
     return std::ranges::find_if(lines, [key](const auto& line) {
-        return line.value.has_value() && SameName(line.text, key);
+        return line.value.has_value() && EqualsIgnoringCase(line.text, key);
     });
 }
 
@@ -82,8 +78,9 @@ IniFile IniFile::Parse(std::string_view text) {
 }
 
 const IniFile::Section* IniFile::FindSection(std::string_view name) const {
-    const auto found = std::ranges::find_if(
-        sections_, [name](const Section& section) { return SameName(section.name, name); });
+    const auto found = std::ranges::find_if(sections_, [name](const Section& section) {
+        return EqualsIgnoringCase(section.name, name);
+    });
     return found == sections_.end() ? nullptr : &*found;
 }
 

@@ -155,7 +155,7 @@ class SecretServiceStore final : public SecretStore {
 
 }  // namespace
 
-std::unique_ptr<SecretStore> MakeSecretServiceStore(std::string service) {
+std::unique_ptr<SecretStore> MakePlatformSecretStore(std::string service) {
     return std::make_unique<SecretServiceStore>(std::move(service));
 }
 

@@ -39,10 +39,12 @@ inline constexpr char kNoSecretStoreMessage[] =
     "這個桌面沒有可以保存密碼的金鑰圈服務，所以密碼沒有儲存，也沒有改存到設定檔裡。"
     "請先啟動金鑰圈（例如 gnome-keyring）再關閉視窗；或清除密碼欄位，不儲存密碼就關閉。";
 
-// The desktop's Secret Service (libsecret, synchronous calls, so no event loop runs meanwhile):
-// the entry with the attributes section "tolvex", key "pass" and service, in the default
-// collection. service names the service that the password belongs to ("host", or "host:port"
-// for a port other than 80), so builds for different services never share a password.
-std::unique_ptr<SecretStore> MakeSecretServiceStore(std::string service);
+// The platform's per-user store, chosen by the build, holding the password of the service named
+// by service ("host", or "host:port" for a port other than 80), so that builds for different
+// services never share a password. Elsewhere than on Windows: the desktop's Secret Service
+// (libsecret, synchronous calls, so no event loop runs meanwhile), the entry with the attributes
+// section "tolvex", key "pass" and service in the default collection. On Windows: the
+// Credential Manager, the current user's generic credential "tolvex/pass/" + service.
+std::unique_ptr<SecretStore> MakePlatformSecretStore(std::string service);
 
 }  // namespace tolvex::settings

@@ -16,34 +16,33 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
                             const std::string& parentDomain, SecretStore& store) {
     const IniPropStorage Inifile = SettingsFileBeside(executablePath);
     StoredSettings values;
-    values.userdomain = Inifile.ReadString("userdomain", "");
-    values.maindomain = Inifile.ReadString("maindomain", parentDomain);
-    values.account = Inifile.ReadString("account", "");
+    for (const TextKey& text : kTextKeys) {
+        values.*text.value =
+            Inifile.ReadString(text.key, text.absentIsParentDomain ? parentDomain : "");
+    }
     // A pass key in the file still serves when the store has no entry or cannot be read; the
     // next save moves the password into the store.
     const SecretLookup stored = store.Lookup();
     values.pass = stored.result == SecretLookup::Result::Found ? stored.password
-                                                               : Inifile.ReadString("pass", "");
+                                                               : Inifile.ReadString(kPassKey, "");
     values.keepStoredPass = stored.result == SecretLookup::Result::Unreadable;
-    values.autoupdate = Inifile.ReadString("autoupdate", "0") != "0";
+    values.autoupdate = Inifile.ReadString(kAutoupdateKey, "0") != "0";
     return values;
 }
 
 void SaveSettings(const std::filesystem::path& executablePath, const StoredSettings& values,
                   SecretStore& store) {
     const IniPropStorage Inifile = SettingsFileBeside(executablePath);
-    Inifile.WriteString("userdomain", values.userdomain);
-    Inifile.WriteString("maindomain", values.maindomain);
-    Inifile.WriteString("account", values.account);
+    for (const TextKey& text : kTextKeys) Inifile.WriteString(text.key, values.*text.value);
     if (!values.keepStoredPass) {
         if (values.pass.empty()) {
             store.Remove();
         } else {
             store.Store(values.pass);
         }
-        Inifile.WriteString("pass", "");
+        Inifile.WriteString(kPassKey, "");
     }
-    Inifile.WriteString("autoupdate", values.autoupdate ? "1" : "0");
+    Inifile.WriteString(kAutoupdateKey, values.autoupdate ? "1" : "0");
 }
 
 }  // namespace tolvex::settings

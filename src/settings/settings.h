@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "secret_store.h"
 #include "settings_failure.h"
@@ -22,6 +24,24 @@ struct StoredSettings {
     // The caller clears it once the user has changed the password field.
     bool keepStoredPass = false;
 };
+
+// The keys of section "tolvex" in tolvex.ini, in the order loading reads and saving writes them.
+// The three texts are read as written, an absent key giving the empty text, or for maindomain
+// the parent domain; an empty text removes its key.
+struct TextKey {
+    std::string_view key;
+    std::string StoredSettings::*value;
+    bool absentIsParentDomain = false;
+};
+inline constexpr std::array<TextKey, 3> kTextKeys{{
+    {"userdomain", &StoredSettings::userdomain},
+    {"maindomain", &StoredSettings::maindomain, true},
+    {"account", &StoredSettings::account},
+}};
+// Read only when the secret store holds no password, and removed by every save.
+inline constexpr std::string_view kPassKey = "pass";
+// "1" or "0"; on unless exactly "0".
+inline constexpr std::string_view kAutoupdateKey = "autoupdate";
 
 // Reads tolvex.ini in the directory of the executable file at executablePath, one key per
 // access: userdomain, maindomain (absent: parentDomain), account, the password from the store

@@ -1,153 +1,58 @@
-#include "whole_file.h"
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <random>
-#include <utility>
+#include <algorithm>
 
 #include "settings_failure.h"
+#include "whole_file_parts.h"
 
 namespace tolvex::settings {
 namespace {
 
 namespace fs = std::filesystem;
 
-// Enough for any sane chain of links; a loop fails instead of spinning.
-constexpr int kMaxSymlinkHops = 40;
+constexpr std::size_t kRandomDigits = 9;
 
-std::string Quoted(const fs::path& path) { return "\"" + path.string() + "\""; }
-
-[[noreturn]] void FailToOpen(const fs::path& path) {
-    throw SettingsFailure("Unable to open file " + Quoted(path));
+// The path as UTF-8, also on Windows, where string() would give the ANSI code page.
+std::string Utf8(const fs::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
-[[noreturn]] void FailToCreate(const fs::path& path) {
-    throw SettingsFailure("Unable to create file " + Quoted(path));
-}
+std::string Quoted(const fs::path& path) { return "\"" + Utf8(path) + "\""; }
 
-class FileDescriptor {
-  public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-    FileDescriptor& operator=(FileDescriptor&&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) ::close(fd_);
-    }
-    int Get() const { return fd_; }
-    // Closes now, so that a failure to close (a delayed write error) can be seen.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
+std::string TemporaryPrefix(const fs::path& target) { return "." + Utf8(target.filename()) + "."; }
 
-  private:
-    int fd_;
-};
-
-bool WriteAll(int fd, std::string_view content) {
-    while (!content.empty()) {
-        const ssize_t written = ::write(fd, content.data(), content.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        content.remove_prefix(static_cast<size_t>(written));
-    }
-    return true;
-}
-
-// The file that a write through path lands in: path itself, or the end of its chain of links.
-fs::path FollowSymlinks(const fs::path& iniPath) {
-    fs::path path = iniPath;
-    for (int hop = 0; hop < kMaxSymlinkHops; ++hop) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
-        const fs::path target = fs::read_symlink(path, error);
-        if (error) FailToCreate(iniPath);
-        path = target.is_absolute() ? target : path.parent_path() / target;
-    }
-    FailToCreate(iniPath);
-}
-
-// A new file beside target, named so that two running copies never pick the same one.
-std::pair<fs::path, FileDescriptor> CreateTemporaryBeside(const fs::path& target, mode_t mode) {
-    std::random_device seed;
-    std::mt19937_64 random(seed());
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path temporary = target;
-        temporary.replace_filename("." + target.filename().string() + "." +
-                                   std::to_string(random() % 1000000000));
-        const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd >= 0) return {temporary, FileDescriptor(fd)};
-        if (errno != EEXIST) break;
-    }
-    return {fs::path(), FileDescriptor(-1)};
+bool IsTemporaryOf(const fs::path& target, const fs::path& candidate) {
+    const std::string prefix = TemporaryPrefix(target);
+    const std::string name = Utf8(candidate.filename());
+    return name.size() == prefix.size() + kRandomDigits && name.starts_with(prefix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                       [](char c) { return c >= '0' && c <= '9'; });
 }
 
 }  // namespace
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    if (file.Get() < 0) {
-        if (errno == ENOENT) return std::nullopt;
-        FailToOpen(path);
-    }
-    std::string content;
-    char buffer[65536];
-    for (;;) {
-        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
-        if (got == 0) return content;
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            FailToOpen(path);
-        }
-        content.append(buffer, static_cast<size_t>(got));
-    }
+void FailToOpen(const fs::path& path) {
+    throw SettingsFailure("Unable to open file " + Quoted(path));
 }
 
-void ReplaceWholeFile(const fs::path& path, std::string_view content) {
-    const fs::path target = FollowSymlinks(path);
+void FailToCreate(const fs::path& path) {
+    throw SettingsFailure("Unable to create file " + Quoted(path));
+}
 
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) FailToCreate(path);
-    if (exists) {
-        // The rename below would replace even a read-only file; refuse as a write in place would.
-        if (FileDescriptor probe(::open(target.c_str(), O_WRONLY | O_CLOEXEC)); probe.Get() < 0) {
-            FailToCreate(path);
-        }
-    }
+fs::path TemporaryNames::Next() {
+    std::string digits = std::to_string(random_() % 1'000'000'000);
+    digits.insert(0, kRandomDigits - digits.size(), '0');
+    fs::path temporary = target_;
+    const std::string name = TemporaryPrefix(target_) + digits;
+    temporary.replace_filename(std::u8string(name.begin(), name.end()));
+    return temporary;
+}
 
-    // A new file gets the usual 0666 less the umask; an existing one keeps what it had.
-    auto [temporary, file] = CreateTemporaryBeside(target, exists ? 0600 : 0666);
-    if (file.Get() < 0) FailToCreate(path);
-    bool written = true;
-    if (exists) {
-        // Root saving a user's file must not take it away from the user; elsewhere this fails
-        // harmlessly, and the file belongs to the one who could write it anyway.
-        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
-            [[maybe_unused]] const int ignored = ::fchown(file.Get(), old.st_uid, old.st_gid);
-        }
-        written = ::fchmod(file.Get(), old.st_mode & 07777) == 0;
-    }
-    written = written && WriteAll(file.Get(), content) && ::fsync(file.Get()) == 0;
-    written = file.Close() && written;
-    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        FailToCreate(path);
-    }
-
-    // Makes the rename itself durable. The new content is in place already, so a failure here
-    // changes nothing the user could act on.
-    if (FileDescriptor directory(
-            ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
-                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        directory.Get() >= 0) {
-        ::fsync(directory.Get());
+void RemoveLeftoversBeside(const fs::path& target) {
+    std::error_code error;
+    const fs::path directory = target.parent_path().empty() ? "." : target.parent_path();
+    for (fs::directory_iterator entry(directory, error), end; !error && entry != end;
+         entry.increment(error)) {
+        if (IsTemporaryOf(target, entry->path())) RemoveIfAbandoned(entry->path());
     }
 }
 

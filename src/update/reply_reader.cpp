@@ -51,17 +51,6 @@ std::string StartLineFailure(std::string_view line) {
     return StatusLineText(line);
 }
 
-std::string FailureMessage(const error_code& error) {
-    if (IsClosed(error)) return "Connection Closed Gracefully.";
-    if (error == beast::error::timeout) return "Read timed out.";
-    if (error == http::error::body_limit) return "The reply is larger than 16 MiB.";
-    if (error == http::error::header_limit) return "The reply's header is larger than 1 MiB.";
-    if (error.category() == make_error_code(http::error::end_of_stream).category()) {
-        return "Malformed reply from the service: " + error.message() + ".";
-    }
-    return SocketErrorMessage(error);
-}
-
 }  // namespace
 
 Reply ReadReply(Connection& connection, Connection::Deadline deadline,
@@ -82,8 +71,8 @@ Reply ReadReply(Connection& connection, Connection::Deadline deadline,
             bool nothing =
                 !receivedAny && !parser->got_some() && statusLine.empty() && buffer.size() == 0;
             bool lost = IsClosed(error) || error == asio::error::connection_reset;
-            if (nothing && lost) throw ClosedBeforeReply(FailureMessage(error));
-            throw ExchangeFailure(FailureMessage(error));
+            if (nothing && lost) throw ClosedBeforeReply(ExchangeErrorMessage(error));
+            throw ExchangeFailure(ExchangeErrorMessage(error));
         }
         receivedAny = true;
         if (parser->get().result_int() != 100) break;
@@ -97,7 +86,7 @@ Reply ReadReply(Connection& connection, Connection::Deadline deadline,
     if (!parser->is_done()) {
         error_code error = connection.Await(
             [&](auto handler) { http::async_read(stream, buffer, *parser, std::move(handler)); });
-        if (error) throw ExchangeFailure(FailureMessage(error));
+        if (error) throw ExchangeFailure(ExchangeErrorMessage(error));
     }
 
     Reply reply;
@@ -110,6 +99,17 @@ Reply ReadReply(Connection& connection, Connection::Deadline deadline,
                       !SaysClose(parser->get()["Proxy-Connection"]);
     reply.body = std::move(parser->get().body());
     return reply;
+}
+
+std::string ExchangeErrorMessage(const error_code& error) {
+    if (IsClosed(error)) return "Connection Closed Gracefully.";
+    if (error == beast::error::timeout) return "Read timed out.";
+    if (error == http::error::body_limit) return "The reply is larger than 16 MiB.";
+    if (error == http::error::header_limit) return "The reply's header is larger than 1 MiB.";
+    if (error.category() == make_error_code(http::error::end_of_stream).category()) {
+        return "Malformed reply from the service: " + error.message() + ".";
+    }
+    return SocketErrorMessage(error);
 }
 
 }  // namespace tolvex::update

@@ -38,4 +38,8 @@ class ClosedBeforeReply : public ExchangeFailure {
 Reply ReadReply(Connection& connection, Connection::Deadline deadline,
                 const std::function<void(std::string_view)>& onSetCookie);
 
+// The message of a failed step of sending the request or reading the reply: a close, the
+// deadline ("Read timed out."), a limit, a malformed reply, else the socket error's.
+std::string ExchangeErrorMessage(const boost::system::error_code& error);
+
 }  // namespace tolvex::update

@@ -2,6 +2,10 @@
 
 #include <boost/asio/error.hpp>
 
+#ifdef _WIN32
+#include "system_message.h"
+#endif
+
 namespace tolvex::update {
 
 namespace {
@@ -50,12 +54,23 @@ std::string Format(int number, std::string description) {
     return "Socket Error # " + std::to_string(number) + "\r\n" + description;
 }
 
+// The system's own English text. Asio would give Windows' text in the user's language and
+// code page.
+std::string Description(const boost::system::error_code& error) {
+#ifdef _WIN32
+    if (error.category() == boost::system::system_category()) {
+        return win32::SystemMessage(static_cast<unsigned long>(error.value()));
+    }
+#endif
+    return error.message();
+}
+
 }  // namespace
 
 std::string SocketErrorMessage(const boost::system::error_code& error) {
     if (const KnownError* known = FindKnown(error))
         return Format(known->number, known->description);
-    return Format(error.value(), error.message());
+    return Format(error.value(), Description(error));
 }
 
 std::string ConnectTimeoutMessage() { return SocketErrorMessage(boost::asio::error::timed_out); }

@@ -11,7 +11,6 @@
 #include "request_target.h"
 #include "request_writer.h"
 #include "result_outcome.h"
-#include "socket_error.h"
 
 namespace tolvex::update {
 
@@ -72,8 +71,7 @@ Reply UpdateClient::Impl::SendAndRead(const std::string& target) {
         if (auto error = connection.Write(request, deadline)) {
             bool lost = error == boost::asio::error::broken_pipe ||
                         error == boost::asio::error::connection_reset;
-            std::string message = error == boost::beast::error::timeout ? "Read timed out."
-                                                                        : SocketErrorMessage(error);
+            std::string message = ExchangeErrorMessage(error);
             if (lost) throw ClosedBeforeReply(message);
             throw ExchangeFailure(message);
         }

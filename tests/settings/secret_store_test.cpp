@@ -62,7 +62,7 @@ TEST_F(SecretServiceStore, FindsTheEntryThatSecretToolStored) {
 }
 
 TEST_F(SecretServiceStore, EachServiceHasAnEntryOfItsOwn) {
-    const auto other = MakeSecretServiceStore("other.example:8080");
+    const auto other = MakePlatformSecretStore("other.example:8080");
     other->Store("other's");
     EXPECT_EQ(Found(), "(no entry)");
     store_->Store("mine");

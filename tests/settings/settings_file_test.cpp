@@ -139,6 +139,9 @@ TEST_F(SettingsFile, ReadsAndKillsDuringSavesSeeOldOrNewContent) {
         ASSERT_TRUE(content == textA || content == textB)
             << "round " << round << ": the kill left " << content.size() << " bytes";
     }
+    // Kills part-way through a save leave its temporary file; the next save clears them away.
+    Inifile.WriteString("account", "A");
+    EXPECT_EQ(ListDirectory(dir_.Path()), "tolvex.ini ");
 }
 
 // What a failing probe run must print: the message and nothing else, no password.
@@ -158,8 +161,8 @@ class SettingsFileDenied : public SettingsFile {
     }
 
     testing::ProcessResult Save() {
-        return testing::RunProbeUnprivileged(
-            {"save", exe_, "host", "tolvex.example", "me", "s3cret-pw", "1"});
+        return testing::RunUnprivileged(
+            {SETTINGS_PROBE, "save", exe_, "host", "tolvex.example", "me", "s3cret-pw", "1"});
     }
 
     const std::string exe_ = (dir_ / "tolvex-client").string();
@@ -169,7 +172,8 @@ class SettingsFileDenied : public SettingsFile {
 
 TEST_F(SettingsFileDenied, UnreadableFileFailsLoadAndSave) {
     Seed("[tolvex]\r\naccount=old\r\n", 0200);
-    ExpectFailure(testing::RunProbeUnprivileged({"load", exe_, "tolvex.example"}), openFailure_);
+    ExpectFailure(testing::RunUnprivileged({SETTINGS_PROBE, "load", exe_, "tolvex.example"}),
+                  openFailure_);
     ExpectFailure(Save(), openFailure_);
     ASSERT_EQ(::chmod(ini_.c_str(), 0600), 0);
     EXPECT_EQ(ReadFile(ini_), "[tolvex]\r\naccount=old\r\n");
@@ -201,7 +205,7 @@ TEST_F(SettingsFileDenied, ReadableFileLoadsForTheSameUser) {
     // The other cases fail for the permission bits alone, not for running as another user.
     Seed("[tolvex]\r\naccount=me\r\nautoupdate=1\r\n", 0400);
     const testing::ProcessResult result =
-        testing::RunProbeUnprivileged({"load", exe_, "tolvex.example"});
+        testing::RunUnprivileged({SETTINGS_PROBE, "load", exe_, "tolvex.example"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     // The unprivileged user reaches no keyring, so the store stays unread.
     EXPECT_EQ(result.output,

@@ -13,21 +13,32 @@
 using namespace tolvex::settings;
 
 int main(int argc, char** argv) {
-    // The settings tests' service (tests/settings/keyring.h).
-    const auto store = MakeSecretServiceStore("settings-tests.example");
+    // The settings tests' service (tests/support/keyring.h).
+    const auto store = MakePlatformSecretStore("settings-tests.example");
     try {
         if (argc == 4 && std::strcmp(argv[1], "load") == 0) {
             const StoredSettings values = LoadSettings(argv[2], argv[3], *store);
-            std::cout << "userdomain=" << values.userdomain << "\nmaindomain=" << values.maindomain
-                      << "\naccount=" << values.account << "\npass=" << values.pass
-                      << "\nautoupdate=" << values.autoupdate
-                      << "\nkeepStoredPass=" << values.keepStoredPass << "\n";
+            for (const TextKey& text : kTextKeys) {
+                std::cout << text.key << "=" << values.*text.value << "\n";
+            }
+            std::cout << kPassKey << "=" << values.pass << "\n"
+                      << kAutoupdateKey << "=" << values.autoupdate << "\n"
+                      << "keepStoredPass=" << values.keepStoredPass << "\n";
             return 0;
         }
-        const bool keep = argc == 9 && std::strcmp(argv[8], "keep") == 0;
-        if ((argc == 8 || keep) && std::strcmp(argv[1], "save") == 0) {
-            SaveSettings(argv[2], {argv[3], argv[4], argv[5], argv[6], argv[7][0] == '1', keep},
-                         *store);
+        // The program, "save", the executable, the texts, the password, the flag and "keep".
+        const std::size_t saveArgs = 3 + kTextKeys.size() + 2;
+        const bool keep = static_cast<std::size_t>(argc) == saveArgs + 1 &&
+                          std::strcmp(argv[saveArgs], "keep") == 0;
+        if ((static_cast<std::size_t>(argc) == saveArgs || keep) &&
+            std::strcmp(argv[1], "save") == 0) {
+            StoredSettings values;
+            char** arg = argv + 3;
+            for (const TextKey& text : kTextKeys) values.*text.value = *arg++;
+            values.pass = *arg++;
+            values.autoupdate = (*arg)[0] == '1';
+            values.keepStoredPass = keep;
+            SaveSettings(argv[2], values, *store);
             return 0;
         }
     } catch (const SettingsFailure& failure) {

@@ -1,12 +1,5 @@
 #include "scripted_http_server.h"
 
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <system_error>
 
@@ -44,13 +37,9 @@ ConnectionScript& ConnectionScript::AnswerEveryRequest(std::string bytes) {
 
 namespace {
 
-[[noreturn]] void ThrowErrno(const char* what) {
-    throw std::system_error(errno, std::generic_category(), what);
-}
-
-bool SendAll(int socket, const char* data, std::size_t size) {
+bool SendAll(NativeSocket socket, const char* data, std::size_t size) {
     while (size > 0) {
-        ssize_t sent = ::send(socket, data, size, MSG_NOSIGNAL);
+        const auto sent = SendSome(socket, data, size);
         if (sent < 0 && errno == EINTR) continue;
         if (sent <= 0) return false;
         data += sent;
@@ -62,26 +51,7 @@ bool SendAll(int socket, const char* data, std::size_t size) {
 }  // namespace
 
 ScriptedHttpServer::ScriptedHttpServer() {
-    int wake[2];
-    if (::pipe2(wake, O_CLOEXEC) != 0) ThrowErrno("pipe2");
-    wakeRead_ = wake[0];
-    wakeWrite_ = wake[1];
-
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (listener_ < 0) ThrowErrno("socket");
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
-        ThrowErrno("bind");
-    }
-    if (::listen(listener_, 16) != 0) ThrowErrno("listen");
-    socklen_t length = sizeof address;
-    if (::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        ThrowErrno("getsockname");
-    }
-    port_ = ntohs(address.sin_port);
+    listener_ = BindToLoopback(16, &port_);
     acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
 
@@ -90,14 +60,10 @@ ScriptedHttpServer::~ScriptedHttpServer() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
-    // The byte is never read: the pipe stays readable and wakes every wait at once.
-    char byte = 1;
-    (void)!::write(wakeWrite_, &byte, 1);
+    wake_.Wake();
     acceptThread_.join();
     for (auto& thread : connectionThreads_) thread.join();
-    ::close(listener_);
-    ::close(wakeRead_);
-    ::close(wakeWrite_);
+    CloseSocket(listener_);
 }
 
 void ScriptedHttpServer::AddConnection(ConnectionScript script) {
@@ -122,8 +88,8 @@ void ScriptedHttpServer::WaitUntilScriptsDone() const {
 
 void ScriptedHttpServer::AcceptLoop() {
     while (WaitReadable(listener_)) {
-        int socket = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (socket < 0) continue;
+        const NativeSocket socket = Accept(listener_);
+        if (socket == kNoSocket) continue;
         std::lock_guard lock(mutex_);
         ConnectionScript script;
         if (scripts_.empty()) {
@@ -139,10 +105,10 @@ void ScriptedHttpServer::AcceptLoop() {
     }
 }
 
-bool ScriptedHttpServer::WaitReadable(int socket) const {
-    pollfd fds[2] = {{socket, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+bool ScriptedHttpServer::WaitReadable(NativeSocket socket) const {
+    pollfd fds[2] = {{socket, POLLIN, 0}, {wake_.Readable(), POLLIN, 0}};
     while (true) {
-        int ready = ::poll(fds, 2, -1);
+        int ready = PollSockets(fds, 2, -1);
         if (ready < 0 && errno == EINTR) continue;
         if (ready < 0 || fds[1].revents != 0) return false;
         return true;
@@ -150,21 +116,21 @@ bool ScriptedHttpServer::WaitReadable(int socket) const {
 }
 
 bool ScriptedHttpServer::Pause(std::chrono::milliseconds interval) const {
-    pollfd wake{wakeRead_, POLLIN, 0};
-    return ::poll(&wake, 1, static_cast<int>(interval.count())) == 0;
+    pollfd wake{wake_.Readable(), POLLIN, 0};
+    return PollSockets(&wake, 1, static_cast<int>(interval.count())) == 0;
 }
 
-void ScriptedHttpServer::HoldUntilClientCloses(int socket) const {
+void ScriptedHttpServer::HoldUntilClientCloses(NativeSocket socket) const {
     // Reading until the client's FIN keeps unread bytes from turning our close into a reset.
     char scratch[4096];
     while (WaitReadable(socket)) {
-        ssize_t got = ::recv(socket, scratch, sizeof scratch, 0);
+        const auto got = ReceiveSome(socket, scratch, sizeof scratch);
         if (got < 0 && errno == EINTR) continue;
         if (got <= 0) break;
     }
 }
 
-void ScriptedHttpServer::RunScript(int socket, ConnectionScript script) {
+void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script) {
     using Kind = ConnectionScript::Step::Kind;
     std::string pending;  // bytes received but not yet part of a recorded request
 
@@ -173,7 +139,7 @@ void ScriptedHttpServer::RunScript(int socket, ConnectionScript script) {
         while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
             if (!WaitReadable(socket)) return false;
             char chunk[4096];
-            ssize_t got = ::recv(socket, chunk, sizeof chunk, 0);
+            const auto got = ReceiveSome(socket, chunk, sizeof chunk);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return false;
             pending.append(chunk, static_cast<std::size_t>(got));
@@ -207,17 +173,14 @@ void ScriptedHttpServer::RunScript(int socket, ConnectionScript script) {
                 }
                 break;
             case Kind::Close:
-                ::shutdown(socket, SHUT_WR);
+                ShutdownSending(socket);
                 closeGracefully = true;
                 open = false;
                 break;
-            case Kind::Reset: {
-                linger abortive{1, 0};
-                ::setsockopt(socket, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
-                ::close(socket);
+            case Kind::Reset:
+                CloseWithReset(socket);
                 finish();
                 return;
-            }
             case Kind::AnswerEveryRequest:
                 while (open && readRequest()) {
                     open = SendAll(socket, step.bytes.data(), step.bytes.size());
@@ -228,7 +191,7 @@ void ScriptedHttpServer::RunScript(int socket, ConnectionScript script) {
     }
     finish();
     if (open || closeGracefully) HoldUntilClientCloses(socket);
-    ::close(socket);
+    CloseSocket(socket);
 }
 
 }  // namespace tolvex::testsupport

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "test_socket.h"
+
 namespace tolvex::testsupport {
 
 // What the server does on one accepted connection, step by step. Build it by chaining:
@@ -73,14 +75,14 @@ class ScriptedHttpServer {
 
   private:
     void AcceptLoop();
-    void RunScript(int socket, ConnectionScript script);
-    bool WaitReadable(int socket) const;
+    void RunScript(NativeSocket socket, ConnectionScript script);
+    bool WaitReadable(NativeSocket socket) const;
     bool Pause(std::chrono::milliseconds interval) const;
-    void HoldUntilClientCloses(int socket) const;
+    void HoldUntilClientCloses(NativeSocket socket) const;
 
-    int listener_ = -1;
-    int wakeRead_ = -1;
-    int wakeWrite_ = -1;
+    SocketLibrary library_;
+    NativeSocket listener_ = kNoSocket;
+    WakePair wake_;
     std::uint16_t port_ = 0;
 
     mutable std::mutex mutex_;

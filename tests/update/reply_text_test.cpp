@@ -69,6 +69,14 @@ INSTANTIATE_TEST_SUITE_P(
                       CharsetCase{"NameOnly", "text/html; charset", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+const std::string kFffd = "\xEF\xBF\xBD";
+
+std::string Fffd(int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) text += kFffd;
+    return text;
+}
+
 struct DecodeCase {
     const char* name;
     std::string bytes;
@@ -95,6 +103,18 @@ INSTANTIATE_TEST_SUITE_P(
                                  "a\xEF\xBF\xBD"
                                  "b"},
                       DecodeCase{"CutOffAtEnd", "a\xE7\xB6", "utf-8", "a\xEF\xBF\xBD"},
+                      DecodeCase{"CutOffBeforeAscii",
+                                 "\xE7\xB6"
+                                 "a",
+                                 "utf-8", kFffd + "a"},
+                      // Each of these passes some converter as "UTF-8"; every byte is replaced.
+                      DecodeCase{"AboveU10FFFF", "\xF4\x90\x80\x80", "utf-8", Fffd(4)},
+                      DecodeCase{"FiveByteForm", "\xF8\x88\x80\x80\x80", "utf-8", Fffd(5)},
+                      DecodeCase{"SixByteForm", "\xFC\x84\x80\x80\x80\x80", "utf-8", Fffd(6)},
+                      DecodeCase{"Surrogate", "\xED\xA0\x80", "utf-8", Fffd(3)},
+                      DecodeCase{"Overlong", "\xC0\xAF", "utf-8", Fffd(2)},
+                      DecodeCase{"LargestCodePoint", "\xF4\x8F\xBF\xBF", "UTF8",
+                                 "\xF4\x8F\xBF\xBF"},
                       DecodeCase{"UnknownIsLatin1", "\xE9", "x-unknown", "\xC3\xA9"},
                       DecodeCase{"OptionsAreNoCharset", "\xE9", "UTF-8//IGNORE", "\xC3\xA9"},
                       DecodeCase{"LongerThanOneRound", std::string(10000, '\xE9'), "windows-1252",
@@ -104,6 +124,16 @@ INSTANTIATE_TEST_SUITE_P(
                                      return text;
                                  }()}),
     [](const auto& info) { return std::string(info.param.name); });
+
+#ifndef _WIN32
+// glibc's iconv turns UCS-4 above U+10FFFF into a 4-byte form that is not UTF-8; the code pages
+// of Windows know no UCS-4.
+INSTANTIATE_TEST_SUITE_P(ConverterOutput, DecodeTest,
+                         ::testing::Values(DecodeCase{"Ucs4AboveU10FFFF",
+                                                      std::string("\0\x11\0\0\0\0\0A", 8), "UCS-4",
+                                                      Fffd(4) + "A"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+#endif
 
 }  // namespace
 }  // namespace tolvex::update

@@ -30,11 +30,23 @@ TEST(SocketErrorTest, WindowsNumbersOnEveryPlatform) {
     EXPECT_EQ(ConnectTimeoutMessage(), "Socket Error # 10060\r\nConnection timed out.");
 }
 
+#ifdef _WIN32
+// Asio gives Windows' own numbers there; one that the table leaves out keeps the system's text,
+// in English whatever the user's language.
+TEST(SocketErrorTest, OtherErrorsKeepTheForm) {
+    const std::string message = SocketErrorMessage({WSAEINVAL, boost::system::system_category()});
+    // Windows itself and Wine word it differently.
+    EXPECT_TRUE(message == "Socket Error # 10022\r\nAn invalid argument was supplied." ||
+                message == "Socket Error # 10022\r\nInvalid argument.")
+        << message;
+}
+#else
 TEST(SocketErrorTest, OtherErrorsKeepTheForm) {
     boost::system::error_code error(EPROTO, boost::system::system_category());
     EXPECT_EQ(SocketErrorMessage(error),
               "Socket Error # " + std::to_string(EPROTO) + "\r\n" + "Protocol error.");
 }
+#endif
 
 }  // namespace
 }  // namespace tolvex::update

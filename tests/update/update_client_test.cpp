@@ -1,21 +1,20 @@
 #include "update_client.h"
 
-#include <arpa/inet.h>
 #include <gtest/gtest.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
 
 #include "scripted_http_server.h"
+#include "test_socket.h"
+#include "under_wine.h"
 
 namespace tolvex::update {
 namespace {
 
 using namespace std::chrono_literals;
 using testsupport::ConnectionScript;
+using testsupport::NativeSocket;
 using testsupport::ScriptedHttpServer;
 
 LocalDateTime FixedTime() { return {2026, 3, 7, 9, 5}; }
@@ -166,6 +165,10 @@ struct FailureCase {
 class FailureTest : public UpdateClientTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailureTest, FailsWithTheMessage) {
+    if (std::string_view(GetParam().name) == "ResetInBody" && testsupport::RunsUnderWine()) {
+        GTEST_SKIP() << "Wine reports a reset that follows data as an orderly close; "
+                        "Windows itself reports the reset";
+    }
     server_.AddConnection(GetParam().script);
     UpdateClient client = MakeClient(Settings(300ms));
     EXPECT_EQ(FailureOf(client), GetParam().message);
@@ -240,15 +243,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(UpdateClientTest, RefusedConnection) {
-    int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(probe, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ASSERT_EQ(::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    ::close(probe);  // bound, never listening: the port refuses
-    UpdateClient client = MakeClient({"127.0.0.1", ntohs(address.sin_port), 5s, 5s});
+    std::uint16_t port = 0;
+    testsupport::CloseSocket(testsupport::BindToLoopback(-1, &port));  // the port refuses
+    UpdateClient client = MakeClient({"127.0.0.1", port, 5s, 5s});
     EXPECT_EQ(FailureOf(client), "Socket Error # 10061\r\nConnection refused.");
 }
 
@@ -352,24 +349,14 @@ TEST_F(UpdateClientTest, RetriesOnlyOnce) {
 // A listener whose accept queue is full: the system drops further connection attempts, so
 // connecting waits until its bound.
 TEST_F(UpdateClientTest, ConnectTimesOut) {
-    int listener = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
-    ASSERT_EQ(::listen(listener, 0), 0);
-    ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    std::vector<int> fillers;
-    for (int i = 0; i < 4; ++i) {
-        int filler = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
-        ::connect(filler, reinterpret_cast<sockaddr*>(&address), length);
-        fillers.push_back(filler);
-    }
-    UpdateClient client = MakeClient({"127.0.0.1", ntohs(address.sin_port), 200ms, 5s});
+    std::uint16_t port = 0;
+    const NativeSocket listener = testsupport::BindToLoopback(0, &port);
+    std::vector<NativeSocket> fillers;
+    for (int i = 0; i < 4; ++i) fillers.push_back(testsupport::StartConnecting(port));
+    UpdateClient client = MakeClient({"127.0.0.1", port, 200ms, 5s});
     EXPECT_EQ(FailureOf(client), "Socket Error # 10060\r\nConnection timed out.");
-    for (int filler : fillers) ::close(filler);
-    ::close(listener);
+    for (NativeSocket filler : fillers) testsupport::CloseSocket(filler);
+    testsupport::CloseSocket(listener);
 }
 
 }  // namespace

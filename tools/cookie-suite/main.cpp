@@ -8,17 +8,16 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 
 #include "cookie_date.h"
 #include "cookie_jar.h"
-#include "json_reader.h"
 
 namespace {
 
-using tolvex::tools::JsonValue;
+using nlohmann::json;
 using tolvex::update::CookieJar;
 
 // The suite's server: every Set-Cookie comes from http://home.example.org:8888/cookie-parser
@@ -35,24 +34,30 @@ struct Result {
     int total = 0;
 };
 
-JsonValue ReadJson(const std::filesystem::path& file) {
+json ReadJson(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) throw std::runtime_error("cannot read " + file.string());
-    std::ostringstream content;
-    content << in.rdbuf();
     try {
-        return tolvex::tools::ParseJson(content.str());
+        return json::parse(in);
     } catch (const std::exception& error) {
         throw std::runtime_error(file.string() + ": " + error.what());
     }
 }
 
-const JsonValue& Member(const JsonValue& object, std::string_view key, JsonValue::Kind kind) {
-    const JsonValue* member = object.Find(key);
-    if (member == nullptr || member->kind != kind) {
+const json& Member(const json& object, std::string_view key, json::value_t kind) {
+    const auto member = object.find(key);
+    if (member == object.end() || member->type() != kind) {
         throw std::runtime_error("a case lacks \"" + std::string(key) + "\" of the right kind");
     }
     return *member;
+}
+
+const std::string& Text(const json& object, std::string_view key) {
+    return Member(object, key, json::value_t::string).get_ref<const std::string&>();
+}
+
+const json& Items(const json& object, std::string_view key) {
+    return Member(object, key, json::value_t::array);
 }
 
 struct Target {
@@ -75,24 +80,21 @@ Target TargetOf(std::string_view url) {
     return target;
 }
 
-Result RunParserCases(const JsonValue& cases) {
+Result RunParserCases(const json& cases) {
     Result result;
-    for (const JsonValue& testCase : cases.items) {
-        const std::string& name = Member(testCase, "test", JsonValue::Kind::String).text;
+    for (const json& testCase : cases) {
+        const std::string& name = Text(testCase, "test");
         CookieJar jar;
-        for (const JsonValue& received :
-             Member(testCase, "received", JsonValue::Kind::Array).items) {
-            jar.SetCookie(received.text, kHost, kSetPath, kNow);
+        for (const json& received : Items(testCase, "received")) {
+            jar.SetCookie(received.get<std::string>(), kHost, kSetPath, kNow);
         }
         std::string expected;
-        for (const JsonValue& cookie : Member(testCase, "sent", JsonValue::Kind::Array).items) {
+        for (const json& cookie : Items(testCase, "sent")) {
             if (!expected.empty()) expected += "; ";
-            expected += Member(cookie, "name", JsonValue::Kind::String).text + "=" +
-                        Member(cookie, "value", JsonValue::Kind::String).text;
+            expected += Text(cookie, "name") + "=" + Text(cookie, "value");
         }
-        const JsonValue* sentTo = testCase.Find("sent-to");
-        const Target target = sentTo != nullptr
-                                  ? TargetOf(sentTo->text)
+        const Target target = testCase.contains("sent-to")
+                                  ? TargetOf(Text(testCase, "sent-to"))
                                   : Target{std::string(kHost), std::string(kResultPath)};
         const std::string actual = jar.CookieHeader(target.host, target.path, false, kNow);
 
@@ -125,16 +127,15 @@ std::string Rfc1123(std::chrono::sys_seconds instant) {
     return text.data();
 }
 
-Result RunDateCases(const JsonValue& cases) {
+Result RunDateCases(const json& cases) {
     Result result;
-    for (const JsonValue& testCase : cases.items) {
-        const std::string& input = Member(testCase, "test", JsonValue::Kind::String).text;
-        const JsonValue* expected = testCase.Find("expected");
-        if (expected == nullptr) throw std::runtime_error("a date case lacks \"expected\"");
+    for (const json& testCase : cases) {
+        const std::string& input = Text(testCase, "test");
+        const auto expected = testCase.find("expected");
+        if (expected == testCase.end()) throw std::runtime_error("a date case lacks \"expected\"");
         const auto parsed = tolvex::update::ParseCookieDate(input);
         const std::string actual = parsed ? Rfc1123(*parsed) : "null";
-        const std::string wanted =
-            expected->kind == JsonValue::Kind::String ? expected->text : "null";
+        const std::string wanted = expected->is_string() ? expected->get<std::string>() : "null";
 
         ++result.total;
         if (actual == wanted) {

@@ -1,0 +1,35 @@
+// What the platforms' whole-file readers and writers share.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <random>
+#include <string>
+
+namespace tolvex::settings {
+
+[[noreturn]] void FailToOpen(const std::filesystem::path& path);
+[[noreturn]] void FailToCreate(const std::filesystem::path& path);
+
+// Names for the temporary file that a save writes beside target before it takes target's
+// place: "." and target's name, ".", nine random digits. Random, so that two running copies
+// never pick the same one.
+class TemporaryNames {
+  public:
+    explicit TemporaryNames(std::filesystem::path target) : target_(std::move(target)) {}
+    std::filesystem::path Next();
+
+  private:
+    std::filesystem::path target_;
+    std::mt19937_64 random_{std::random_device{}()};
+};
+
+// Removes the temporary files of target's name that a save killed part-way left beside it:
+// those of that exact naming that no running save holds. Anything else stays, and so does a
+// file that cannot be removed.
+void RemoveLeftoversBeside(const std::filesystem::path& target);
+
+// Removes path when no process holds it open as a save in progress does; the platform's part.
+void RemoveIfAbandoned(const std::filesystem::path& path);
+
+}  // namespace tolvex::settings

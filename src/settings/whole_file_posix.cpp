@@ -1,0 +1,164 @@
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <utility>
+
+#include "whole_file.h"
+#include "whole_file_parts.h"
+
+namespace tolvex::settings {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Enough for any sane chain of links; a loop fails instead of spinning.
+constexpr int kMaxSymlinkHops = 40;
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&&) = delete;
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    int Get() const { return fd_; }
+    // Closes now, so that a failure to close (a delayed write error) can be seen.
+    bool Close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+bool WriteAll(int fd, std::string_view content) {
+    while (!content.empty()) {
+        const ssize_t written = ::write(fd, content.data(), content.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        content.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// The file that a write through path lands in: path itself, or the end of its chain of links.
+fs::path FollowSymlinks(const fs::path& iniPath) {
+    fs::path path = iniPath;
+    for (int hop = 0; hop < kMaxSymlinkHops; ++hop) {
+        std::error_code error;
+        if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
+        const fs::path target = fs::read_symlink(path, error);
+        if (error) FailToCreate(iniPath);
+        path = target.is_absolute() ? target : path.parent_path() / target;
+    }
+    FailToCreate(iniPath);
+}
+
+bool IsSameFile(int fd, const fs::path& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
+           opened.st_dev == named.st_dev && opened.st_ino == named.st_ino;
+}
+
+// A new file beside target, locked for as long as the save holds it open: a save that finds
+// such a file unlocked knows that the save which made it was killed. The lock comes just after
+// the file; when a cleanup removed the file in that instant, the next name is tried.
+std::pair<fs::path, FileDescriptor> CreateTemporaryBeside(const fs::path& target, mode_t mode) {
+    TemporaryNames names(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::path temporary = names.Next();
+        FileDescriptor file(
+            ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
+        if (file.Get() < 0) {
+            if (errno == EEXIST) continue;
+            break;
+        }
+        if (::flock(file.Get(), LOCK_EX) == 0 && IsSameFile(file.Get(), temporary)) {
+            return {temporary, std::move(file)};
+        }
+    }
+    return {fs::path(), FileDescriptor(-1)};
+}
+
+}  // namespace
+
+void RemoveIfAbandoned(const fs::path& path) {
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    if (file.Get() >= 0 && ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0 &&
+        IsSameFile(file.Get(), path)) {
+        ::unlink(path.c_str());
+    }
+}
+
+std::optional<std::string> ReadWholeFile(const fs::path& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.Get() < 0) {
+        if (errno == ENOENT) return std::nullopt;
+        FailToOpen(path);
+    }
+    std::string content;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(file.Get(), buffer, sizeof buffer);
+        if (got == 0) return content;
+        if (got < 0) {
+            if (errno == EINTR) continue;
+            FailToOpen(path);
+        }
+        content.append(buffer, static_cast<size_t>(got));
+    }
+}
+
+void ReplaceWholeFile(const fs::path& path, std::string_view content) {
+    const fs::path target = FollowSymlinks(path);
+
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) FailToCreate(path);
+    if (exists) {
+        // The rename below would replace even a read-only file; refuse as a write in place would.
+        if (FileDescriptor probe(::open(target.c_str(), O_WRONLY | O_CLOEXEC)); probe.Get() < 0) {
+            FailToCreate(path);
+        }
+    }
+
+    // A new file gets the usual 0666 less the umask; an existing one keeps what it had.
+    auto [temporary, file] = CreateTemporaryBeside(target, exists ? 0600 : 0666);
+    if (file.Get() < 0) FailToCreate(path);
+    bool written = true;
+    if (exists) {
+        // Root saving a user's file must not take it away from the user; elsewhere this fails
+        // harmlessly, and the file belongs to the one who could write it anyway.
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            [[maybe_unused]] const int ignored = ::fchown(file.Get(), old.st_uid, old.st_gid);
+        }
+        written = ::fchmod(file.Get(), old.st_mode & 07777) == 0;
+    }
+    written = written && WriteAll(file.Get(), content) && ::fsync(file.Get()) == 0;
+    written = file.Close() && written;
+    if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
+        ::unlink(temporary.c_str());
+        FailToCreate(path);
+    }
+
+    // Makes the rename itself durable. The new content is in place already, so a failure here
+    // changes nothing the user could act on.
+    if (FileDescriptor directory(
+            ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
+                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        directory.Get() >= 0) {
+        ::fsync(directory.Get());
+    }
+    RemoveLeftoversBeside(target);
+}
+
+}  // namespace tolvex::settings

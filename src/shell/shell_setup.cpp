@@ -1,0 +1,31 @@
+#include "shell_setup.h"
+
+#include "build_settings.h"
+#include "request_writer.h"
+
+namespace tolvex::shell {
+
+ShellSetup ProgramSetup(const std::filesystem::path& executablePath, update::LocalClock clock,
+                        update::TimeStampFormat timeStampFormat) {
+    ShellSetup setup;
+    setup.executablePath = executablePath;
+    setup.secretStore = ProgramSecretStore();
+    setup.parentDomain = build::kParentDomain;
+    setup.exchange.serviceHost = build::kServiceHost;
+    setup.exchange.port = build::kServicePort;
+    setup.clock = std::move(clock);
+    setup.timeStampFormat = std::move(timeStampFormat);
+    return setup;
+}
+
+std::unique_ptr<settings::SecretStore> ProgramSecretStore() {
+    return settings::MakePlatformSecretStore(
+        update::HostFieldValue(build::kServiceHost, build::kServicePort));
+}
+
+std::string RegistrationPageUrl(const update::ExchangeSettings& exchange) {
+    return "http://" + update::HostFieldValue(exchange.serviceHost, exchange.port) +
+           "/register.php";
+}
+
+}  // namespace tolvex::shell

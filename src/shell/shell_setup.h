@@ -1,0 +1,44 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "secret_store.h"
+#include "update_client.h"
+
+namespace tolvex::shell {
+
+inline constexpr std::chrono::milliseconds kAutoUpdateInterval{600000};
+
+// Everything the main window takes from outside. The program runs with ProgramSetup(); tests
+// replace single fields (the executable's directory, the secret store, the service's port, the
+// clock, the interval).
+struct ShellSetup {
+    std::filesystem::path executablePath;  // tolvex.ini lies beside it
+    std::unique_ptr<settings::SecretStore> secretStore;
+    // The list item and initial text of cb_maindomain, MenuItem1's caption, the end of the
+    // link's caption, and the value of an absent maindomain key.
+    std::string parentDomain;
+    // Where updates go; the registration page lies on the same host and port.
+    update::ExchangeSettings exchange;
+    update::LocalClock clock;
+    update::TimeStampFormat timeStampFormat;
+    std::chrono::milliseconds autoUpdateInterval = kAutoUpdateInterval;
+};
+
+// The build settings, the platform's secret store and the ten-minute timer, with what only the
+// front end knows: the local clock and the user's regional separators.
+ShellSetup ProgramSetup(const std::filesystem::path& executablePath, update::LocalClock clock,
+                        update::TimeStampFormat timeStampFormat);
+
+// The password entry of the service that this build talks to: each service has one of its own,
+// named by the host and port that its requests go to.
+std::unique_ptr<settings::SecretStore> ProgramSecretStore();
+
+// "http://", the service's host (with ":port" off port 80, as in the update's Host field), then
+// "/register.php".
+std::string RegistrationPageUrl(const update::ExchangeSettings& exchange);
+
+}  // namespace tolvex::shell

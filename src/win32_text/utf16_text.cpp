@@ -1,0 +1,29 @@
+#include "utf16_text.h"
+
+#include <windows.h>
+
+namespace tolvex::win32 {
+
+// Both conversions replace invalid input with U+FFFD when MB_ERR_INVALID_CHARS and
+// WC_ERR_INVALID_CHARS are left out. Every text here is far below 2 GiB, within int.
+
+std::string Utf16ToUtf8(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int length =
+        ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    ::WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, text.data(), length, nullptr, nullptr);
+    return text;
+}
+
+std::wstring Utf8ToUtf16(std::string_view text) {
+    if (text.empty()) return {};
+    const int size = static_cast<int>(text.size());
+    const int length = ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(length), L'\0');
+    ::MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), length);
+    return wide;
+}
+
+}  // namespace tolvex::win32

@@ -1,0 +1,93 @@
+// The Credential Manager store for real, in the test run's own Wine prefix (or the Windows
+// user's credentials), checked against what CredReadW itself finds.
+#include <windows.h>
+// after windows.h, whose types it uses
+#include <gtest/gtest.h>
+#include <wincred.h>
+
+#include "secret_store.h"
+#include "settings.h"
+#include "settings_failure.h"
+#include "test_files.h"
+
+namespace tolvex::settings {
+namespace {
+
+// What the system holds under the store's entry for the service "tests.example", read without
+// the store.
+std::optional<std::string> SystemLookup() {
+    CREDENTIALW* credential = nullptr;
+    if (!::CredReadW(L"tolvex/pass/tests.example", CRED_TYPE_GENERIC, 0, &credential)) {
+        return std::nullopt;
+    }
+    std::string blob(reinterpret_cast<const char*>(credential->CredentialBlob),
+                     credential->CredentialBlobSize);
+    ::CredFree(credential);
+    return blob;
+}
+
+// Every test starts and ends with no entry, as the program's user would.
+class CredentialManagerStore : public ::testing::Test {
+  protected:
+    void SetUp() override { store_->Remove(); }
+    void TearDown() override { store_->Remove(); }
+    // The password found, or nothing when the store reads as having no entry.
+    std::optional<std::string> Found() {
+        const SecretLookup lookup = store_->Lookup();
+        if (lookup.result == SecretLookup::Result::NoEntry) return std::nullopt;
+        EXPECT_EQ(lookup.result, SecretLookup::Result::Found);
+        return lookup.password;
+    }
+    std::unique_ptr<SecretStore> store_ = MakePlatformSecretStore("tests.example");
+};
+
+TEST_F(CredentialManagerStore, StoresReplacesAndRemovesTheOneEntry) {
+    EXPECT_EQ(Found(), std::nullopt);
+
+    store_->Store("pässwörd 密碼");
+    EXPECT_EQ(Found(), "pässwörd 密碼");
+    EXPECT_EQ(SystemLookup(), "pässwörd 密碼");
+
+    store_->Store("second");
+    EXPECT_EQ(SystemLookup(), "second");
+
+    store_->Remove();
+    EXPECT_EQ(Found(), std::nullopt);
+    EXPECT_EQ(SystemLookup(), std::nullopt);
+    EXPECT_NO_THROW(store_->Remove()) << "removing a missing entry is no failure";
+}
+
+TEST_F(CredentialManagerStore, EachServiceHasAnEntryOfItsOwn) {
+    const auto other = MakePlatformSecretStore("other.example:8080");
+    other->Store("other's");
+    EXPECT_EQ(Found(), std::nullopt);
+    store_->Store("mine");
+    store_->Remove();
+    EXPECT_EQ(other->Lookup().password, "other's");
+    other->Remove();
+}
+
+TEST_F(CredentialManagerStore, KeepsEveryByte) {
+    const std::string password("  a\0b  ", 7);
+    store_->Store(password);
+    EXPECT_EQ(Found(), password);
+}
+
+TEST_F(CredentialManagerStore, SaveMovesThePasswordOutOfTheFile) {
+    testing::TempDir dir;
+    testing::WriteFile(dir / "tolvex.ini", "[tolvex]\r\naccount=me\r\npass=from file\r\n");
+    const auto exe = dir / "tolvex-client.exe";
+    StoredSettings values = LoadSettings(exe, "tolvex.example", *store_);
+    EXPECT_EQ(values.pass, "from file");
+    SaveSettings(exe, values, *store_);
+    EXPECT_EQ(SystemLookup(), "from file");
+    EXPECT_EQ(testing::ReadFile(dir / "tolvex.ini"),
+              "[tolvex]\r\naccount=me\r\nmaindomain=tolvex.example\r\nautoupdate=0\r\n");
+
+    values.pass.clear();
+    SaveSettings(exe, values, *store_);
+    EXPECT_EQ(SystemLookup(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tolvex::settings

@@ -1,0 +1,53 @@
+// The text of the dialog for unhandled failures, and the guard through which a handler's failure
+// reaches it.
+#include "failure_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace tolvex::shell {
+namespace {
+
+constexpr char kRest[] =
+    "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.";
+
+struct FullStopCase {
+    const char* name;
+    std::string message;
+    std::string first;
+};
+
+class FailureDialogText_AddsOneFullStop : public ::testing::TestWithParam<FullStopCase> {};
+
+TEST_P(FailureDialogText_AddsOneFullStop, BeforeTheTwoLines) {
+    EXPECT_EQ(FailureDialogText(GetParam().message), GetParam().first + kRest);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Messages, FailureDialogText_AddsOneFullStop,
+    ::testing::Values(
+        FullStopCase{"EndsWithAFullStop", "Connection Closed Gracefully.",
+                     "Connection Closed Gracefully."},
+        FullStopCase{"StatusLine", "HTTP/1.1 404 Not Found", "HTTP/1.1 404 Not Found."},
+        FullStopCase{"SocketErrorOverTwoLines", "Socket Error # 10061\r\nConnection refused.",
+                     "Socket Error # 10061\r\nConnection refused."},
+        FullStopCase{"Empty", "", "."},
+        FullStopCase{"EndsWithAFullStopAndABlank", "Read timed out. ", "Read timed out. ."},
+        FullStopCase{"FormatCharactersStayAsTheyAre", "100%s %1", "100%s %1."}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunGuarded, ReportsWhatAHandlerThrowsAndGoesOn) {
+    std::vector<std::string> reported;
+    const auto report = [&](const std::string& message) { reported.push_back(message); };
+    EXPECT_FALSE(RunGuarded([] { throw std::runtime_error("Unable to create file"); }, report));
+    EXPECT_FALSE(RunGuarded([] { throw 42; }, report));
+    bool ran = false;
+    EXPECT_TRUE(RunGuarded([&] { ran = true; }, report));
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(reported, (std::vector<std::string>{"Unable to create file", "Unknown failure"}));
+}
+
+}  // namespace
+}  // namespace tolvex::shell

@@ -1,0 +1,73 @@
+// What the main window's handlers decide, without a toolkit: where an update's outcome goes,
+// and the values the window loads and stores through its setup.
+#include "main_window_core.h"
+
+#include <gtest/gtest.h>
+
+#include "memory_secret_store.h"
+#include "test_files.h"
+
+namespace tolvex::shell {
+namespace {
+
+using update::OutcomeKind;
+
+TEST(EffectOf, SendsEachOutcomeWhereItBelongs) {
+    const UpdateEffect warning = EffectOf({OutcomeKind::ShowWarning, "密碼空白", std::nullopt});
+    EXPECT_EQ(warning.warningText, "密碼空白");
+    EXPECT_EQ(warning.statusText, std::nullopt);
+    EXPECT_EQ(warning.memoText, std::nullopt) << "no exchange, so Memo1 keeps its text";
+
+    const UpdateEffect status = EffectOf({OutcomeKind::ShowStatus, "帳號密碼錯誤", "<html>"});
+    EXPECT_EQ(status.statusText, "帳號密碼錯誤");
+    EXPECT_EQ(status.memoText, "<html>");
+    EXPECT_EQ(status.warningText, std::nullopt);
+
+    const UpdateEffect keep = EffectOf({OutcomeKind::KeepStatus, "", "<html>"});
+    EXPECT_EQ(keep.statusText, std::nullopt);
+    EXPECT_EQ(keep.memoText, "<html>");
+    EXPECT_EQ(keep.warningText, std::nullopt);
+}
+
+TEST(TickRunsUpdate, NotWhileAMessageDialogIsOpen) {
+    EXPECT_TRUE(MainWindowCore::TickRunsUpdate(false));
+    EXPECT_FALSE(MainWindowCore::TickRunsUpdate(true));
+}
+
+class MainWindowCoreTest : public ::testing::Test {
+  protected:
+    MainWindowCore Core() {
+        ShellSetup setup;
+        setup.executablePath = dir_ / "tolvex-client";
+        setup.secretStore = std::make_unique<testsupport::MemorySecretStore>(store_);
+        setup.parentDomain = "parent.example";
+        setup.exchange = {"service.example", 8080};
+        return MainWindowCore(std::move(setup));
+    }
+
+    settings::testing::TempDir dir_;
+    testsupport::MemorySecretStore store_;
+};
+
+TEST_F(MainWindowCoreTest, TakesItsTextsFromTheSetup) {
+    const MainWindowCore core = Core();
+    EXPECT_EQ(core.ParentDomain(), "parent.example");
+    EXPECT_EQ(core.LinkCaption(), "註冊一個帳號 parent.example");
+    EXPECT_EQ(core.RegistrationPage(), "http://service.example:8080/register.php");
+    EXPECT_EQ(core.AutoUpdateInterval(), kAutoUpdateInterval);
+}
+
+TEST_F(MainWindowCoreTest, StoresThroughTheSetupsSecretStore) {
+    EXPECT_EQ(Core().LoadSettings().maindomain, "parent.example");
+    Core().SaveSettings({"host", "typed.example", "me", "secret", true});
+    EXPECT_EQ(store_.Lookup().password, "secret");
+    const settings::StoredSettings loaded = Core().LoadSettings();
+    EXPECT_EQ(loaded.userdomain, "host");
+    EXPECT_EQ(loaded.maindomain, "typed.example");
+    EXPECT_EQ(loaded.account, "me");
+    EXPECT_EQ(loaded.pass, "secret");
+    EXPECT_TRUE(loaded.autoupdate);
+}
+
+}  // namespace
+}  // namespace tolvex::shell

@@ -1,0 +1,93 @@
+// The application object's two dialogs and the one road by which failures reach the user.
+#include <QProcess>
+
+#include "shell_fixture.h"
+
+using namespace tolvex::shell;
+using namespace tolvex::shell::test;
+
+class ApplicationTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void failureDialogAsShown();
+    void warningDialogAsShown();
+    void guardSendsWhatAHandlerThrowsToTheFailureDialog();
+    void howTheProgramEnds_data();
+    void howTheProgramEnds();
+};
+
+void ApplicationTest::failureDialogAsShown() {
+    DialogRecorder dialogs;
+    App().ReportFailure("HTTP/1.1 500 Internal Server Error");
+    QCOMPARE(dialogs.seen.size(), 1);
+    const SeenDialog& dialog = dialogs.seen[0];
+    QCOMPARE(dialog.icon, QMessageBox::Critical);
+    QCOMPARE(dialog.title, "Tolvex Client");
+    QCOMPARE(dialog.text, FailureText("HTTP/1.1 500 Internal Server Error"));
+    QCOMPARE(dialog.buttons, QStringList({"&OK", "Cancel"}));
+    QCOMPARE(dialog.defaultButton, "&OK");
+    QCOMPARE(dialog.escapeButton, "Cancel");
+    QVERIFY(!App().MessageDialogOpen());
+}
+
+void ApplicationTest::warningDialogAsShown() {
+    bool openMeanwhile = false;
+    DialogRecorder dialogs(QMessageBox::Ok, [&] { openMeanwhile = App().MessageDialogOpen(); });
+    App().ShowWarning(nullptr, "密碼空白");
+    QCOMPARE(dialogs.seen.size(), 1);
+    const SeenDialog& dialog = dialogs.seen[0];
+    QCOMPARE(dialog.icon, QMessageBox::Warning);
+    QCOMPARE(dialog.title, "錯誤");
+    QCOMPARE(dialog.text, "密碼空白");
+    QCOMPARE(dialog.buttons, QStringList({"&OK"}));
+    QCOMPARE(dialog.escapeButton, "&OK");
+    QVERIFY(openMeanwhile);
+    QVERIFY(!App().MessageDialogOpen());
+}
+
+void ApplicationTest::guardSendsWhatAHandlerThrowsToTheFailureDialog() {
+    DialogRecorder dialogs;
+    bool wentOn = false;
+    App().Guard([] { throw std::runtime_error("Unable to create file \"/x/tolvex.ini\""); });
+    App().Guard([] { throw 42; });
+    App().Guard([&] { wentOn = true; });
+    QCOMPARE(dialogs.seen.size(), 2);
+    QCOMPARE(dialogs.seen[0].text, FailureText("Unable to create file \"/x/tolvex.ini\""));
+    QCOMPARE(dialogs.seen[1].text, FailureText("Unknown failure"));
+    QVERIFY(wentOn);
+}
+
+void ApplicationTest::howTheProgramEnds_data() {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");
+    QTest::addColumn<bool>("stored");
+    // Cancel ends the process at once, without the closing steps, so nothing is stored.
+    QTest::newRow("Escape cancels") << "escape" << kKilledExitCode << "" << false;
+    QTest::newRow("close box cancels") << "closebox" << kKilledExitCode << "" << false;
+    QTest::newRow("Enter takes OK") << "ok" << 0 << "went on\n" << false;
+    QTest::newRow("after a failed update") << "update" << kKilledExitCode << "" << false;
+    QTest::newRow("closed from the tray") << "close" << 0 << "" << true;
+    QTest::newRow("dialog closed while in the tray") << "hidden-ok" << 0 << "still running\n"
+                                                     << true;
+    QTest::newRow("closed with About open") << "close-about" << 0 << "about closed\n" << true;
+}
+
+void ApplicationTest::howTheProgramEnds() {
+    QFETCH(QString, mode);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(bool, stored);
+    QTemporaryDir dir;
+    QProcess probe;
+    probe.start(TOLVEX_PROBE, {mode, dir.path()});
+    QVERIFY(probe.waitForFinished(60000));
+    QCOMPARE(probe.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(probe.exitCode(), exitCode);
+    QCOMPARE(QString::fromUtf8(probe.readAllStandardOutput()), output);
+    QCOMPARE(QFile::exists(dir.filePath("tolvex.ini")), stored);
+}
+
+TOLVEX_SHELL_TEST_MAIN(ApplicationTest)
+#include "application_test.moc"

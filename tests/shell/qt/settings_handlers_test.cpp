@@ -1,0 +1,162 @@
+// FormCreate and FormClose with the real settings file beside a stand-in executable, and the
+// password in the test session's keyring where storing and loading it is the point.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "auto_update_timer.h"
+#include "build_settings.h"
+#include "secret_store.h"
+#include "shell_fixture.h"
+#include "ufmmain.h"
+
+using namespace tolvex::shell;
+using namespace tolvex::shell::test;
+
+namespace {
+
+QString Text(Tfmmain& window, const char* name) {
+    if (auto* combo = window.findChild<QComboBox*>(name)) return combo->currentText();
+    return Control<QLineEdit>(window, name)->text();
+}
+
+QString ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+void WriteAll(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+}  // namespace
+
+class SettingsHandlersTest : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void firstStartShowsTheInitialState();
+    void startShowsTheStoredValues();
+    void loadFailureIsReportedAndTheWindowOpensInItsInitialState();
+    void closingStoresWhatTheFieldsHold();
+    void failedStoreKeepsTheWindowAndClosingCanBeTriedAgain();
+};
+
+void SettingsHandlersTest::firstStartShowsTheInitialState() {
+    ShellFixture fixture;
+    DialogRecorder dialogs;
+    Tfmmain window(App(), fixture.Setup());
+    QCOMPARE(Text(window, "ed_userdomain"), "");
+    QCOMPARE(Text(window, "cb_maindomain"), QString::fromUtf8(build::kParentDomain));
+    QCOMPARE(Text(window, "ed_account"), "");
+    QCOMPARE(Text(window, "ed_pass"), "");
+    QVERIFY(!Control<QCheckBox>(window, "chk_autoupdate")->isChecked());
+    QCOMPARE(dialogs.seen.size(), 0);
+    QVERIFY(!QFile::exists(fixture.IniPath()));
+}
+
+void SettingsHandlersTest::startShowsTheStoredValues() {
+    ShellFixture fixture(PasswordStore::SessionKeyring);
+    WriteAll(fixture.IniPath(),
+             "[tolvex]\r\nuserdomain=myhost\r\nmaindomain=other.example\r\naccount=me\r\n"
+             "autoupdate=1\r\n");
+    ProgramSecretStore()->Store("p@ss word");
+    DialogRecorder dialogs;
+    Tfmmain window(App(), fixture.Setup());
+    QCOMPARE(Text(window, "ed_userdomain"), "myhost");
+    QCOMPARE(Text(window, "cb_maindomain"), "other.example");
+    QCOMPARE(Control<QComboBox>(window, "cb_maindomain")->count(), 1);
+    QCOMPARE(Text(window, "ed_account"), "me");
+    QCOMPARE(Text(window, "ed_pass"), "p@ss word");
+    QVERIFY(Control<QCheckBox>(window, "chk_autoupdate")->isChecked());
+    QVERIFY(Control<AutoUpdateTimer>(window, "Timer1")->Enabled());
+    // No update at start: the first tick is a whole interval away.
+    QCOMPARE(Control<QLabel>(window, "StaticText5")->text(), "");
+    QCOMPARE(dialogs.seen.size(), 0);
+}
+
+void SettingsHandlersTest::loadFailureIsReportedAndTheWindowOpensInItsInitialState() {
+    ShellFixture fixture;
+    // A directory in the file's place cannot be read as a file, even by root.
+    QVERIFY(QDir(fixture.DirPath()).mkdir("tolvex.ini"));
+    DialogRecorder dialogs;
+    Tfmmain window(App(), fixture.Setup());
+    QCOMPARE(dialogs.seen.size(), 1);
+    QCOMPARE(dialogs.seen[0].text,
+             FailureText("Unable to open file \"" + fixture.IniPath().toStdString() + "\""));
+    QCOMPARE(Text(window, "ed_userdomain"), "");
+    QCOMPARE(Text(window, "cb_maindomain"), QString::fromUtf8(build::kParentDomain));
+    QVERIFY(!Control<QCheckBox>(window, "chk_autoupdate")->isChecked());
+    QVERIFY(!Control<AutoUpdateTimer>(window, "Timer1")->Enabled());
+}
+
+void SettingsHandlersTest::closingStoresWhatTheFieldsHold() {
+    ShellFixture fixture(PasswordStore::SessionKeyring);
+    {
+        Tfmmain window(App(), fixture.Setup());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QTest::keyClicks(Control<QLineEdit>(window, "ed_userdomain"), "myhost");
+        auto* combo = Control<QComboBox>(window, "cb_maindomain");
+        combo->clearEditText();
+        QTest::keyClicks(combo, "typed.example");
+        QTest::keyClicks(Control<QLineEdit>(window, "ed_account"), "me");
+        auto* pass = Control<QLineEdit>(window, "ed_pass");
+        QTest::keyClicks(pass, "a&b=c d+1");
+        QVERIFY(!pass->displayText().contains("a&b"));
+        Control<QCheckBox>(window, "chk_autoupdate")->click();
+
+        DialogRecorder dialogs;
+        window.close();
+        QCOMPARE(dialogs.seen.size(), 0);
+        QVERIFY(window.isHidden());
+    }
+    const QString ini = ReadAll(fixture.IniPath());
+    for (const char* line : {"userdomain=myhost\r\n", "maindomain=typed.example\r\n",
+                             "account=me\r\n", "autoupdate=1\r\n"}) {
+        QVERIFY2(ini.contains(line), qPrintable(ini));
+    }
+    QVERIFY(!ini.contains("a&b=c d+1"));
+    QCOMPARE(ProgramSecretStore()->Lookup().password, "a&b=c d+1");
+
+    Tfmmain again(App(), fixture.Setup());
+    QCOMPARE(Text(again, "ed_userdomain"), "myhost");
+    QCOMPARE(Text(again, "cb_maindomain"), "typed.example");
+    QCOMPARE(Text(again, "ed_pass"), "a&b=c d+1");
+}
+
+void SettingsHandlersTest::failedStoreKeepsTheWindowAndClosingCanBeTriedAgain() {
+    ShellFixture fixture;
+    const QString missing = fixture.DirPath() + "/missing";
+    ShellSetup setup = fixture.Setup();
+    setup.executablePath = (missing + "/tolvex-client").toStdString();
+    Tfmmain window(App(), std::move(setup));
+    Control<QLineEdit>(window, "ed_userdomain")->setText("myhost");
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    DialogRecorder dialogs;
+    window.close();
+    QCOMPARE(dialogs.seen.size(), 1);
+    QCOMPARE(dialogs.seen[0].text,
+             FailureText("Unable to create file \"" + missing.toStdString() + "/tolvex.ini\""));
+    QVERIFY(window.isVisible());
+
+    // Hidden in the tray, "關閉" fails the same way and leaves it there.
+    window.hide();  // as minimising leaves it where a tray host runs
+    TrayMenuItem(window, "MenuItem5")->trigger();
+    QCOMPARE(dialogs.seen.size(), 2);
+    QVERIFY(window.isHidden());
+
+    QVERIFY(QDir().mkpath(missing));
+    TrayMenuItem(window, "MenuItem5")->trigger();
+    QCOMPARE(dialogs.seen.size(), 2);
+    QVERIFY(ReadAll(missing + "/tolvex.ini").contains("userdomain=myhost\r\n"));
+}
+
+TOLVEX_SHELL_TEST_MAIN(SettingsHandlersTest)
+#include "settings_handlers_test.moc"

@@ -1,0 +1,99 @@
+#include "shell_fixture.h"
+
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QSystemTrayIcon>
+#include <QTcpServer>
+#include <QXmlStreamReader>
+
+#include "secret_store.h"
+
+namespace tolvex::shell::test {
+
+DialogRecorder::DialogRecorder(QMessageBox::StandardButton answer,
+                               std::function<void()> whileOpen) {
+    App().SetDialogAnswerer([this, answer, whileOpen](QMessageBox& box) {
+        SeenDialog dialog{box.icon(), box.windowTitle(), box.text(), {}, {}, {}, ++depth_};
+        for (QAbstractButton* button : box.buttons()) dialog.buttons << button->text();
+        if (box.defaultButton() != nullptr) dialog.defaultButton = box.defaultButton()->text();
+        if (box.escapeButton() != nullptr) dialog.escapeButton = box.escapeButton()->text();
+        seen << dialog;
+        if (whileOpen) whileOpen();
+        --depth_;
+        return answer;
+    });
+}
+
+DialogRecorder::~DialogRecorder() { App().SetDialogAnswerer({}); }
+
+ShellFixture::ShellFixture(PasswordStore store) : store_(store) {
+    if (!dir_.isValid()) qFatal("no temporary directory");
+    if (store_ == PasswordStore::SessionKeyring) ProgramSecretStore()->Remove();
+}
+
+ShellSetup ShellFixture::Setup(std::chrono::milliseconds interval) const {
+    ShellSetup setup = ProgramSetup(dir_.filePath(QStringLiteral("tolvex-client")).toStdString(),
+                                    [] {
+                                        return update::LocalDateTime{2026, 12, 22, 5, 7};
+                                    },
+                                    {"-", ":"});
+    if (store_ == PasswordStore::InMemory) {
+        setup.secretStore = std::make_unique<testsupport::MemorySecretStore>(memory_);
+    }
+    setup.autoUpdateInterval = interval;
+    // An update that a test does not expect is refused at once instead of leaving the machine.
+    setup.exchange.serviceHost = "127.0.0.1";
+    setup.exchange.port = ClosedPort();
+    return setup;
+}
+
+std::uint16_t ClosedPort() {
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost)) qFatal("cannot listen on loopback");
+    return server.serverPort();
+}
+
+FormFile::FormFile(const QString& name) {
+    QFile file(QStringLiteral(TOLVEX_FORMS_DIR "/") + name);
+    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
+    QXmlStreamReader xml(&file);
+    QStringList widgets;  // the widget elements around the reader's place, innermost last
+    QString property;     // the property whose value comes next
+    QHash<QString, int> numbers;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        const QStringView tag = xml.name();
+        if (xml.isStartElement()) {
+            if (tag == u"widget") widgets << xml.attributes().value("name").toString();
+            if (tag == u"property") property = xml.attributes().value("name").toString();
+            if (tag == u"x" || tag == u"y" || tag == u"width" || tag == u"height") {
+                numbers[tag.toString()] = xml.readElementText().toInt();
+            }
+        } else if (xml.isEndElement()) {
+            if (tag == u"widget") widgets.removeLast();
+            if (tag == u"rect" && property == u"geometry") {
+                geometry_[widgets.last()] =
+                    QRect(numbers["x"], numbers["y"], numbers["width"], numbers["height"]);
+            }
+            if (tag == u"size" && property == u"baseSize") {
+                baseSize_[widgets.last()] = QSize(numbers["width"], numbers["height"]);
+            }
+        }
+    }
+    if (xml.hasError()) qFatal("%s: %s", qPrintable(name), qPrintable(xml.errorString()));
+}
+
+QRect FormFile::Geometry(const QString& widget) const {
+    if (!geometry_.contains(widget)) qFatal("the form places no %s", qPrintable(widget));
+    return geometry_[widget];
+}
+
+QSize FormFile::BaseSize(const QString& widget) const {
+    if (!baseSize_.contains(widget)) qFatal("the form gives %s no base size", qPrintable(widget));
+    return baseSize_[widget];
+}
+
+QAction* TrayMenuItem(QObject& window, const char* name) { return Control<QAction>(window, name); }
+
+}  // namespace tolvex::shell::test

@@ -1,0 +1,34 @@
+// The setup the program's main window is built from, and the registration page's address.
+#include "shell_setup.h"
+
+#include <gtest/gtest.h>
+
+#include "build_settings.h"
+
+namespace tolvex::shell {
+namespace {
+
+TEST(RegistrationPageUrl, NamesThePortOnlyOffPort80) {
+    EXPECT_EQ(RegistrationPageUrl({"service.example", 80}), "http://service.example/register.php");
+    EXPECT_EQ(RegistrationPageUrl({"127.0.0.1", 18473}), "http://127.0.0.1:18473/register.php");
+}
+
+TEST(ProgramSetup, TakesTheBuildSettingsAndTheFrontEndsClockAndSeparators) {
+    const ShellSetup setup = ProgramSetup("/opt/tolvex/tolvex-client",
+                                          [] {
+                                              return update::LocalDateTime{2026, 12, 22, 5, 7};
+                                          },
+                                          {"-", "."});
+    EXPECT_EQ(setup.executablePath, "/opt/tolvex/tolvex-client");
+    EXPECT_NE(setup.secretStore, nullptr);
+    EXPECT_EQ(setup.parentDomain, build::kParentDomain);
+    EXPECT_EQ(setup.exchange.serviceHost, build::kServiceHost);
+    EXPECT_EQ(setup.exchange.port, build::kServicePort);
+    EXPECT_EQ(setup.clock().minute, 7);
+    EXPECT_EQ(setup.timeStampFormat.dateSeparator, "-");
+    EXPECT_EQ(setup.timeStampFormat.timeSeparator, ".");
+    EXPECT_EQ(setup.autoUpdateInterval, std::chrono::minutes(10));
+}
+
+}  // namespace
+}  // namespace tolvex::shell
