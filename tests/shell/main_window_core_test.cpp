@@ -69,5 +69,21 @@ TEST_F(MainWindowCoreTest, StoresThroughTheSetupsSecretStore) {
     EXPECT_TRUE(loaded.autoupdate);
 }
 
+// A password that the store could not give at loading is stored only once the user has typed
+// another one: an unchanged field, empty or not, must not replace or delete it.
+TEST_F(MainWindowCoreTest, LeavesAnUnreadPasswordAloneUntilTheFieldChanges) {
+    store_.Store("stored");
+    store_.SetLocked(true);
+    MainWindowCore core = Core();
+    settings::StoredSettings loaded = core.LoadSettings();
+    EXPECT_EQ(loaded.pass, "");
+    EXPECT_NO_THROW(core.SaveSettings(loaded));
+    loaded.pass = "typed";
+    EXPECT_THROW(core.SaveSettings(loaded), settings::SettingsFailure)
+        << "a new password is stored";
+    store_.SetLocked(false);
+    EXPECT_EQ(store_.Lookup().password, "stored");
+}
+
 }  // namespace
 }  // namespace tolvex::shell
