@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <algorithm>
 
 #include "application.h"
 #include "auto_update_timer.h"
@@ -60,6 +61,11 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     MenuItem1->setTitle(parentDomain);
     cb_maindomain->addItem(parentDomain);
     StaticText6->setText(QString::fromStdString(core_.LinkCaption()));
+    // The caption ends with the parent domain, a build setting, and even the default one does
+    // not fit the form's width in the substituted font: the rest would wrap below the label,
+    // out of sight. So the label grows to the right, as far as the window reaches.
+    const int captionWidth = StaticText6->fontMetrics().boundingRect(StaticText6->text()).width();
+    StaticText6->resize(std::max(StaticText6->width(), captionWidth), StaticText6->height());
     // The form gives the client area below the menu bar, where its positions start, as the
     // central widget's base size; the menu bar's height depends on the desktop's font.
     resize(centralwidget->baseSize() + QSize(0, MainMenu1->sizeHint().height()));

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QSystemTrayIcon>
 
 #include "build_settings.h"
@@ -74,6 +75,7 @@ class MainWindowTest : public QObject {
     void controlsAreLaidOut_data();
     void controlsAreLaidOut();
     void windowFrameAndFonts();
+    void everyCaptionShowsWhole();
     void menuBarHoldsOneBoldEntry();
     void resizingMovesNothing();
     void tabWalksTheFieldsInOrder();
@@ -124,7 +126,15 @@ void MainWindowTest::controlsAreLaidOut() {
     auto* control = Control<QWidget>(window, name.toLatin1().constData());
     QCOMPARE(control->metaObject()->className(), kind);
     QCOMPARE(control->parentWidget(), window.centralWidget());
-    QCOMPARE(control->geometry(), FormFile("fmmain.ui").Geometry(name));
+    const QRect formGeometry = FormFile("fmmain.ui").Geometry(name);
+    if (name == "StaticText6") {
+        // The link grows to the right to hold its caption, whose end is the parent domain.
+        QCOMPARE(control->pos(), formGeometry.topLeft());
+        QCOMPARE(control->height(), formGeometry.height());
+        QVERIFY(control->width() >= formGeometry.width());
+    } else {
+        QCOMPARE(control->geometry(), formGeometry);
+    }
     QCOMPARE(Caption(control), caption);
     QCOMPARE(FocusChain(window).indexOf(name), tabOrder);
     QCOMPARE(bool(control->focusPolicy() & Qt::TabFocus), tabStop);
@@ -176,6 +186,44 @@ void MainWindowTest::windowFrameAndFonts() {
     auto* link = Control<QLabel>(window, "StaticText6");
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
     QVERIFY(!link->testAttribute(Qt::WA_SetCursor));
+}
+
+void MainWindowTest::everyCaptionShowsWhole() {
+    // With the font that stands in for the form's: text that does not fit would wrap below the
+    // control's edge, out of sight.
+    ShellFixture fixture;
+    Tfmmain window(App(), fixture.Setup());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(QFontInfo(Control<QLabel>(window, "StaticText6")->font()).family(), "AR PL UMing TW");
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        const QRect needed = label->fontMetrics().boundingRect(label->text());
+        QVERIFY2(needed.width() <= label->contentsRect().width() &&
+                     label->fontMetrics().height() <= label->contentsRect().height(),
+                 qPrintable(QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+                                .arg(label->objectName(), label->text())
+                                .arg(needed.width())
+                                .arg(label->fontMetrics().height())
+                                .arg(label->contentsRect().width())
+                                .arg(label->contentsRect().height())));
+    }
+    // A button's caption has the room that the style leaves beside the box or inside the frame.
+    const auto captionRoom = [](QAbstractButton* button) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const bool box = qobject_cast<QCheckBox*>(button) != nullptr;
+        return button->style()->subElementRect(
+            box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
+    };
+    for (const char* name : {"chk_autoupdate", "Button1"}) {
+        auto* button = Control<QAbstractButton>(window, name);
+        const int needed = button->fontMetrics().boundingRect(button->text()).width();
+        QVERIFY2(needed <= captionRoom(button).width(),
+                 qPrintable(QStringLiteral("%1 needs %2, has %3")
+                                .arg(name)
+                                .arg(needed)
+                                .arg(captionRoom(button).width())));
+    }
 }
 
 void MainWindowTest::menuBarHoldsOneBoldEntry() {
