@@ -153,11 +153,19 @@ TrayIcon() {
   done
   return 1
 }
-# Sets icon, iconMidX and iconMidY once the icon sits in the tray.
+# Sets icon, iconMidX and iconMidY once the icon sits still in the tray: the host may move it
+# once more after embedding it.
 FindTrayIcon() {
   local x y w h
   WaitUntil "the icon sits in the tray" TrayIcon
   icon=$(TrayIcon)
+  IconStill() {
+    local before
+    before=$(Geometry "$icon")
+    sleep 0.3
+    [ "$(Geometry "$icon")" = "$before" ]
+  }
+  WaitUntil "the icon sits still" IconStill
   read -r x y w h < <(Geometry "$icon")
   iconMidX=$((x + w / 2)) iconMidY=$((y + h / 2))
 }
