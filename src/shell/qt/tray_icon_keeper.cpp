@@ -21,7 +21,9 @@ namespace {
 
 constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
 constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
-constexpr int kPollMs = 500;
+// How often a desktop with no tray host yet is asked again: rarely enough to cost nothing on a
+// desktop that never has one, soon enough for a tray started by hand.
+constexpr int kPollMs = 1000;
 // A host that is there answers at once; a hung one holds the start no longer than this.
 constexpr int kAnswerMs = 1000;
 // Qt numbers every icon it makes, also those it makes only to ask whether a tray is there.

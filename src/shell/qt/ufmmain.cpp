@@ -63,7 +63,7 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     StaticText6->setText(QString::fromStdString(core_.LinkCaption()));
     // The caption ends with the parent domain, a build setting, and even the default one does
     // not fit the form's width in the substituted font: the rest would wrap below the label,
-    // out of sight. So the label grows to the right, as far as the window reaches.
+    // out of sight. So the label grows to the right as far as its caption needs.
     const int captionWidth = StaticText6->fontMetrics().boundingRect(StaticText6->text()).width();
     StaticText6->resize(std::max(StaticText6->width(), captionWidth), StaticText6->height());
     // The form gives the client area below the menu bar, where its positions start, as the
