@@ -28,8 +28,9 @@ constexpr int kPollMs = 1000;
 constexpr int kAnswerMs = 1000;
 // Qt numbers every icon it makes, also those it makes only to ask whether a tray is there.
 constexpr int kMaxIconNumber = 100;
-// A restarted host takes its bus name a moment before it answers; this gives it 10 s.
-constexpr int kAnnounceTries = 40;
+// A restarted host takes its bus name a moment before it answers, longer on a loaded machine;
+// this gives it 30 s.
+constexpr int kAnnounceTries = 120;
 constexpr int kAnnounceRetryMs = 250;
 
 // True when an X11 system tray owns the selection of the X screen that the program is on.
