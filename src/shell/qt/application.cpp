@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <cstdlib>
 
+#include "lookup_ahead_store.h"
 #include "shell_setup.h"
 #include "time_stamp_format.h"
 #include "ufmmain.h"
@@ -31,9 +32,16 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);
 }
 
+ShellSetup Application::MainWindowSetup() const {
+    return ProgramSetup(applicationFilePath().toStdString(), LocalNow,
+                        TimeStampFormatOf(QLocale()));
+}
+
 int Application::Run() {
-    Tfmmain window(*this, ProgramSetup(applicationFilePath().toStdString(), LocalNow,
-                                       TimeStampFormatOf(QLocale())));
+    ShellSetup setup = MainWindowSetup();
+    // The keyring answers while the window is being built.
+    setup.secretStore = std::make_unique<LookupAheadStore>(std::move(setup.secretStore));
+    Tfmmain window(*this, std::move(setup));
     window.show();
     return exec();
 }

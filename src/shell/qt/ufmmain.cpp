@@ -7,6 +7,7 @@
 #include <QSystemTrayIcon>
 #include <QUrl>
 #include <algorithm>
+#include <limits>
 
 #include "application.h"
 #include "auto_update_timer.h"
@@ -60,6 +61,14 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     const QString parentDomain = QString::fromStdString(core_.ParentDomain());
     MenuItem1->setTitle(parentDomain);
     cb_maindomain->addItem(parentDomain);
+    // The parent domain is sent and stored as typed: a combo box would complete a prefix of its
+    // item, or the item in other letter case, into the item itself. (Enter adds nothing to the
+    // list: the form sets no insertion.)
+    cb_maindomain->setCompleter(nullptr);
+    // The fields take texts of any length, where Qt's edits stop at 32767 characters.
+    for (const TextField& field : kTextFields) {
+        EditOf(field)->setMaxLength(std::numeric_limits<int>::max());
+    }
     StaticText6->setText(QString::fromStdString(core_.LinkCaption()));
     // The caption ends with the parent domain, a build setting, and even the default one does
     // not fit the form's width in the substituted font: the rest would wrap below the label,
@@ -191,8 +200,8 @@ void Tfmmain::Timer1Timer(QObject* /*Sender*/) {
 
 void Tfmmain::RunUpdate(update::UpdateMode mode) {
     app_.Guard([&] {
-        const UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
-        if (effect.memoText) Memo1->setPlainText(QString::fromStdString(*effect.memoText));
+        UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
+        if (effect.memoText) Memo1->SetText(std::move(*effect.memoText));
         if (effect.statusText) StaticText5->setText(QString::fromStdString(*effect.statusText));
         if (effect.warningText) app_.ShowWarning(this, *effect.warningText);
     });

@@ -7,13 +7,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
 #include <QSystemTrayIcon>
 
 #include "build_settings.h"
+#include "hidden_memo.h"
 #include "shell_fixture.h"
 #include "ufmmain.h"
 
@@ -34,7 +34,9 @@ QString Caption(const QWidget* control) {
     if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
     if (auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentText();
     if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
-    if (auto* memo = qobject_cast<const QPlainTextEdit*>(control)) return memo->toPlainText();
+    if (auto* memo = qobject_cast<const HiddenMemo*>(control)) {
+        return QString::fromStdString(memo->Text());
+    }
     return "?";
 }
 
@@ -80,6 +82,8 @@ class MainWindowTest : public QObject {
     void resizingMovesNothing();
     void tabWalksTheFieldsInOrder();
     void enterAndEscapeDoNothing();
+    void parentDomainStaysAsTyped_data();
+    void parentDomainStaysAsTyped();
     void minimisingWithoutATrayHostKeepsTheWindow();
     void reopeningFromTheTrayCentresTheWindow();
     void reopeningCentresAVisibleWindow();
@@ -109,7 +113,7 @@ void MainWindowTest::controlsAreLaidOut_data() {
     row("ed_pass", "QLineEdit", "", 7, true);
     row("chk_autoupdate", "QCheckBox", "自動更新", 8, true);
     row("Button1", "QPushButton", "手動更新", 9, true);
-    row("Memo1", "QPlainTextEdit", "", 10, false);
+    row("Memo1", "tolvex::shell::HiddenMemo", "", 10, false);
     row("StaticText5", "QLabel", "", 11, false);
     row("StaticText6", "QLabel", "註冊一個帳號 " + kParentDomain, 12, false);
 }
@@ -168,7 +172,7 @@ void MainWindowTest::windowFrameAndFonts() {
     QVERIFY(combo->isEditable());
     QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->itemText(0), kParentDomain);
-    auto* memo = Control<QPlainTextEdit>(window, "Memo1");
+    auto* memo = Control<HiddenMemo>(window, "Memo1");
     QVERIFY(memo->isHidden());
     QVERIFY(!memo->isEnabled());
 
@@ -309,6 +313,49 @@ void MainWindowTest::enterAndEscapeDoNothing() {
     QCOMPARE(Control<QComboBox>(window, "cb_maindomain")->count(), 1);
     QVERIFY(!Control<QCheckBox>(window, "chk_autoupdate")->isChecked());
     QVERIFY(!QFile::exists(fixture.IniPath()));
+}
+
+void MainWindowTest::parentDomainStaysAsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    // Texts that the combo box's list item would complete or match, left by Tab or Enter.
+    const QString prefix = kParentDomain.left(kParentDomain.size() - 3);
+    QTest::newRow("a prefix of the list item, Tab") << prefix << int(Qt::Key_Tab);
+    QTest::newRow("a prefix of the list item, Enter") << prefix << int(Qt::Key_Return);
+    QTest::newRow("the list item in capitals, Tab") << kParentDomain.toUpper() << int(Qt::Key_Tab);
+    QTest::newRow("the list item in capitals, Enter")
+        << kParentDomain.toUpper() << int(Qt::Key_Enter);
+}
+
+void MainWindowTest::parentDomainStaysAsTyped() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    ShellFixture fixture;
+    {
+        Tfmmain window(App(), fixture.Setup());
+        Control<QLineEdit>(window, "ed_userdomain")->setText("host");
+        Control<QLineEdit>(window, "ed_account")->setText("account");
+        Control<QLineEdit>(window, "ed_pass")->setText("secret");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* combo = Control<QComboBox>(window, "cb_maindomain");
+        combo->setFocus();
+        combo->clearEditText();
+
+        // An update would reach the closed port and show the failure dialog.
+        DialogRecorder dialogs;
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCoreApplication::processEvents();
+        QCOMPARE(combo->currentText(), typed);
+        QCOMPARE(combo->count(), 1);
+        QCOMPARE(combo->itemText(0), kParentDomain);
+        QCOMPARE(dialogs.seen.size(), 0);
+        window.close();
+    }
+    QFile ini(fixture.IniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains(("\r\nmaindomain=" + typed + "\r\n").toUtf8()));
 }
 
 void MainWindowTest::minimisingWithoutATrayHostKeepsTheWindow() {
