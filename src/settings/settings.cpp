@@ -40,7 +40,8 @@ void SaveSettings(const std::filesystem::path& executablePath, const StoredSetti
         } else {
             store.Store(values.pass);
         }
-        Inifile.WriteString(kPassKey, "");
+        // Every pass key goes: a second one further down would keep a password in the clear.
+        Inifile.RemoveAll(kPassKey);
     }
     Inifile.WriteString(kAutoupdateKey, values.autoupdate ? "1" : "0");
 }

@@ -20,7 +20,7 @@ struct StoredSettings {
     // Set by LoadSettings when the store could not be read (unreachable, or its entry locked):
     // pass then holds the file's pass key or nothing, not what the store may hold, and storing
     // it would replace or delete a password the user never saw. While it is set, SaveSettings
-    // leaves the password step out: the store's entry and the file's pass key stay as they are.
+    // leaves the password step out: the store's entry and the file's pass keys stay as they are.
     // The caller clears it once the user has changed the password field.
     bool keepStoredPass = false;
 };
@@ -54,8 +54,8 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
 
 // Writes one key per step, rewriting the file each time: userdomain, maindomain, account (an
 // empty value removes its key), then, unless keepStoredPass is set, the password into the store
-// (an empty one deletes the entry) and the pass key out of the file, then autoupdate "1" or "0". A
-// failure stops the save at its step and keeps what the earlier steps wrote. Throws
+// (an empty one deletes the entry) and every pass key out of the file, then autoupdate "1" or "0".
+// A failure stops the save at its step and keeps what the earlier steps wrote. Throws
 // SettingsFailure: "Unable to open file \"<path>\"", "Unable to create file \"<path>\"" or the
 // store's failure. Never writes the password into the file.
 void SaveSettings(const std::filesystem::path& executablePath, const StoredSettings& values,

@@ -76,7 +76,7 @@ TEST_F(Settings, SaveFromNothingWritesTheFixedLayout) {
 TEST_F(Settings, SaveUpdatesInPlaceAndMovesThePasswordToTheStore) {
     WriteFile(ini_,
               ";settings\n[other]\nx = 1\n\n\n[Tolvex]\n; mine\nAccount=old\nPass=file secret\n"
-              "autoupdate=1\nextra=kept\n");
+              "autoupdate=1\nextra=kept\nPASS=second secret\n");
     EXPECT_EQ(Load().pass, "file secret") << "the store is empty, so the file's key serves";
 
     Save({"host", "tolvex.example", "new", "file secret", false});

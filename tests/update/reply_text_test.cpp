@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "charset.h"
@@ -13,6 +14,8 @@ struct ScanCase {
     std::string text;
     std::string code;
 };
+
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
 
 class MarkerScanTest : public ::testing::TestWithParam<ScanCase> {};
 
@@ -35,6 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"OtherCharacter", kMarker + "'7'", "7"},
                       ScanCase{"MultibyteCharacterIsOneCharacter", kMarker + "網0", "0"},
                       ScanCase{"MultibyteCode", kMarker + "\"網\"", "網"},
+                      // The quote position holds one character whatever its length in bytes.
+                      ScanCase{"TwoByteCharacterAtQuote", kMarker + "é0", "0"},
+                      ScanCase{"ThreeByteCharacterWithLeadEFAtQuote", kMarker + "＂0＂", "0"},
+                      ScanCase{"FourByteCharacterAtQuote", kMarker + "😀0", "0"},
+                      ScanCase{"TwoByteCode", kMarker + "\"é\"", "é"},
                       ScanCase{"FirstMarkerOnALine", kMarker + "\"1\"" + kMarker + "\"3\"", "1"},
                       ScanCase{"Capitals", "<META name=\"repy\" content=\"0\">", "2"},
                       ScanCase{"TwoSpaces", "<meta  name=\"repy\" content=\"0\">", "2"},
@@ -51,6 +59,8 @@ struct CharsetCase {
     std::string contentType;
     std::string charset;
 };
+
+void PrintTo(const CharsetCase& c, std::ostream* out) { *out << c.name; }
 
 class CharsetOfTest : public ::testing::TestWithParam<CharsetCase> {};
 
@@ -83,6 +93,8 @@ struct DecodeCase {
     std::string charset;
     std::string text;
 };
+
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
 
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
