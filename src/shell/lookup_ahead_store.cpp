@@ -17,7 +17,7 @@ LookupAheadStore::~LookupAheadStore() {
     if (early_.valid()) early_.wait();
 }
 
-std::optional<std::string> LookupAheadStore::Lookup() {
+settings::SecretLookup LookupAheadStore::Lookup() {
     if (early_.valid()) return early_.get();
     return store_->Lookup();
 }

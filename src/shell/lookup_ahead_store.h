@@ -2,7 +2,6 @@
 
 #include <future>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "secret_store.h"
@@ -22,7 +21,7 @@ class LookupAheadStore final : public settings::SecretStore {
     // Waits for the early lookup.
     ~LookupAheadStore() override;
 
-    std::optional<std::string> Lookup() override;
+    settings::SecretLookup Lookup() override;
     void Store(const std::string& password) override;
     void Remove() override;
 
@@ -32,7 +31,7 @@ class LookupAheadStore final : public settings::SecretStore {
     void Settle();
 
     std::unique_ptr<settings::SecretStore> store_;
-    std::future<std::optional<std::string>> early_;
+    std::future<settings::SecretLookup> early_;
 };
 
 }  // namespace tolvex::shell

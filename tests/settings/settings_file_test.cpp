@@ -211,8 +211,10 @@ TEST_F(SettingsFileDenied, ReadableFileLoadsForTheSameUser) {
     const testing::ProcessResult result =
         testing::RunUnprivileged({SETTINGS_PROBE, "load", exe_, "tolvex.example"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
+    // The unprivileged user reaches no keyring, so the store stays unread.
     EXPECT_EQ(result.output,
-              "userdomain=\nmaindomain=tolvex.example\naccount=me\npass=\nautoupdate=1\n");
+              "userdomain=\nmaindomain=tolvex.example\naccount=me\npass=\nautoupdate=1\n"
+              "keepStoredPass=1\n");
 }
 
 }  // namespace

@@ -23,12 +23,13 @@ class RecordingStore : public settings::SecretStore {
         std::thread::id thread;
     };
 
-    std::optional<std::string> Lookup() override {
+    settings::SecretLookup Lookup() override {
         if (Enter("Lookup") == 0) lookupStarted_.set_value();
         release_.wait();
         const std::optional<std::string> entry = entry_;
         Leave();
-        return entry;
+        if (!entry) return {settings::SecretLookup::Result::NoEntry, {}};
+        return {settings::SecretLookup::Result::Found, *entry};
     }
     void Store(const std::string& password) override {
         Enter("Store");
@@ -81,10 +82,10 @@ TEST(LookupAheadStore, TheFirstLookupRunsAheadOnAThreadOfItsOwn) {
     ASSERT_EQ(started.wait_for(10s), std::future_status::ready)
         << "the lookup starts before anyone asks for it";
     store.ReleaseLookups();
-    EXPECT_EQ(ahead.Lookup(), "stored");
+    EXPECT_EQ(ahead.Lookup().password, "stored");
 
     ahead.Store("new");
-    EXPECT_EQ(ahead.Lookup(), "new");
+    EXPECT_EQ(ahead.Lookup().password, "new");
     const std::vector<RecordingStore::Call> calls = store.Calls();
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_NE(calls[0].thread, std::this_thread::get_id());
@@ -104,10 +105,10 @@ TEST(LookupAheadStore, StoringOrRemovingWaitsForTheEarlyLookupAndOutdatesItsAnsw
         });
         if (removing) {
             ahead.Remove();
-            EXPECT_EQ(ahead.Lookup(), std::nullopt);
+            EXPECT_EQ(ahead.Lookup().result, settings::SecretLookup::Result::NoEntry);
         } else {
             ahead.Store("new");
-            EXPECT_EQ(ahead.Lookup(), "new");
+            EXPECT_EQ(ahead.Lookup().password, "new");
         }
         releaser.join();
         EXPECT_FALSE(store.Overlapped());
