@@ -93,7 +93,8 @@ std::optional<std::string> IniFile::Lookup(std::string_view section, std::string
     if (found == nullptr) return std::nullopt;
     const auto entry = FindEntry(found->lines, key);
     if (entry == found->lines.end()) return std::nullopt;
-    return Unquote(*entry->value);
+    // Strip again: a value that Set gave may have blanks at its ends, unlike a parsed one.
+    return Unquote(Strip(*entry->value));
 }
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
@@ -110,6 +111,15 @@ void IniFile::Set(std::string_view section, std::string_view key, std::string_vi
         entry->value = std::string(value);
     } else {
         found->lines.push_back({std::string(key), std::string(value)});
+    }
+}
+
+void IniFile::RemoveAll(std::string_view section, std::string_view key) {
+    for (Section& each : sections_) {
+        if (!EqualsIgnoringCase(each.name, section)) continue;
+        std::erase_if(each.lines, [key](const Line& line) {
+            return line.value.has_value() && EqualsIgnoringCase(line.text, key);
+        });
     }
 }
 

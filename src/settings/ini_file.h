@@ -24,6 +24,10 @@ class IniFile {
     // of the text. An empty value removes the key instead and never creates anything.
     void Set(std::string_view section, std::string_view key, std::string_view value);
 
+    // Removes every entry of key from every section named section, not only the first; the
+    // sections stay, even when they become empty.
+    void RemoveAll(std::string_view section, std::string_view key);
+
     // The content as file text: stripped lines ending in CR LF, one empty line between sections,
     // no byte-order mark.
     std::string Text() const;

@@ -4,6 +4,18 @@
 #include "whole_file.h"
 
 namespace tolvex::settings {
+namespace {
+
+// Parses the file (a missing one counts as empty), applies change and writes the whole content
+// back.
+template <typename Change>
+void Edit(const std::filesystem::path& path, Change change) {
+    IniFile file = IniFile::Parse(ReadWholeFile(path).value_or(""));
+    change(file);
+    ReplaceWholeFile(path, file.Text());
+}
+
+}  // namespace
 
 std::string IniPropStorage::ReadString(std::string_view key, std::string_view absentValue) const {
     const std::optional<std::string> text = ReadWholeFile(IniFileName);
@@ -12,9 +24,11 @@ std::string IniPropStorage::ReadString(std::string_view key, std::string_view ab
 }
 
 void IniPropStorage::WriteString(std::string_view key, std::string_view value) const {
-    IniFile file = IniFile::Parse(ReadWholeFile(IniFileName).value_or(""));
-    file.Set(IniSection, key, value);
-    ReplaceWholeFile(IniFileName, file.Text());
+    Edit(IniFileName, [&](IniFile& file) { file.Set(IniSection, key, value); });
+}
+
+void IniPropStorage::RemoveAll(std::string_view key) const {
+    Edit(IniFileName, [&](IniFile& file) { file.RemoveAll(IniSection, key); });
 }
 
 }  // namespace tolvex::settings

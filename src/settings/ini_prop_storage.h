@@ -22,6 +22,10 @@ struct IniPropStorage {
     // cannot be read, "Unable to create file ..." when it cannot be written; either way the file
     // keeps its old content.
     void WriteString(std::string_view key, std::string_view value) const;
+
+    // Removes every occurrence of the key from the section, where WriteString with an empty
+    // value removes only the first, and rewrites the file like WriteString. Throws the same.
+    void RemoveAll(std::string_view key) const;
 };
 
 }  // namespace tolvex::settings

@@ -1,31 +1,50 @@
 #pragma once
 
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace tolvex::settings {
+
+// What a lookup of the password found.
+struct SecretLookup {
+    enum class Result {
+        Found,       // password holds the stored password
+        NoEntry,     // the store was read and holds no entry
+        Unreadable,  // no store to ask (no session bus, no Secret Service) or the entry is locked
+    };
+    Result result = Result::NoEntry;
+    std::string password;
+};
 
 // The per-user store that holds the password, so it never lands in the settings file: one entry
 // for the program. Another platform's store is one more implementation of this class.
 class SecretStore {
   public:
     virtual ~SecretStore() = default;
-    // The stored password, or nothing when there is no entry or the store cannot be reached (no
-    // session bus, no Secret Service, a locked collection). Never throws SettingsFailure.
-    virtual std::optional<std::string> Lookup() = 0;
+    // The stored password, or why there is none. Never throws SettingsFailure. The desktop may ask
+    // the user to unlock the entry first; declining leaves it Unreadable.
+    virtual SecretLookup Lookup() = 0;
     // Stores the password, replacing any earlier one. Throws SettingsFailure naming the cause
-    // when the store cannot be reached; the message never holds the password.
+    // when the store cannot be reached (kNoSecretStoreMessage when the desktop has none); the
+    // message never holds the password.
     virtual void Store(const std::string& password) = 0;
-    // Deletes the entry if there is one; a missing entry is no failure. Throws SettingsFailure
-    // naming the cause when the store cannot be reached or the entry is locked.
+    // Deletes the entry if there is one. A missing entry is no failure, nor is a desktop without
+    // a store, which can hold no entry to delete. Throws SettingsFailure naming the cause when
+    // the store fails or the entry is locked.
     virtual void Remove() = 0;
 };
 
-// The platform's per-user store, chosen by the build. Elsewhere than on Windows: the desktop's
-// Secret Service (libsecret, synchronous calls, so no event loop runs meanwhile), the entry with
-// the attributes section "tolvex" and key "pass" in the default collection. On Windows: the
-// Credential Manager, the current user's generic credential "tolvex/pass".
-std::unique_ptr<SecretStore> MakePlatformSecretStore();
+// Why a password could not be stored on a desktop that has no secret store at all.
+inline constexpr char kNoSecretStoreMessage[] =
+    "這個桌面沒有可以保存密碼的金鑰圈服務，所以密碼沒有儲存，也沒有改存到設定檔裡。"
+    "請先啟動金鑰圈（例如 gnome-keyring）再關閉視窗；或清除密碼欄位，不儲存密碼就關閉。";
+
+// The platform's per-user store, chosen by the build, holding the password of the service named
+// by service ("host", or "host:port" for a port other than 80), so that builds for different
+// services never share a password. Elsewhere than on Windows: the desktop's Secret Service
+// (libsecret, synchronous calls, so no event loop runs meanwhile), the entry with the attributes
+// section "tolvex", key "pass" and service in the default collection. On Windows: the
+// Credential Manager, the current user's generic credential "tolvex/pass/" + service.
+std::unique_ptr<SecretStore> MakePlatformSecretStore(std::string service);
 
 }  // namespace tolvex::settings

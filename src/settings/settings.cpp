@@ -20,10 +20,12 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
         values.*text.value =
             Inifile.ReadString(text.key, text.absentIsParentDomain ? parentDomain : "");
     }
-    // A pass key in the file still serves when the store has no entry or cannot be reached;
-    // the next save moves the password into the store.
-    const std::optional<std::string> stored = store.Lookup();
-    values.pass = stored ? *stored : Inifile.ReadString(kPassKey, "");
+    // A pass key in the file still serves when the store has no entry or cannot be read; the
+    // next save moves the password into the store.
+    const SecretLookup stored = store.Lookup();
+    values.pass = stored.result == SecretLookup::Result::Found ? stored.password
+                                                               : Inifile.ReadString(kPassKey, "");
+    values.keepStoredPass = stored.result == SecretLookup::Result::Unreadable;
     values.autoupdate = Inifile.ReadString(kAutoupdateKey, "0") != "0";
     return values;
 }
@@ -32,12 +34,15 @@ void SaveSettings(const std::filesystem::path& executablePath, const StoredSetti
                   SecretStore& store) {
     const IniPropStorage Inifile = SettingsFileBeside(executablePath);
     for (const TextKey& text : kTextKeys) Inifile.WriteString(text.key, values.*text.value);
-    if (values.pass.empty()) {
-        store.Remove();
-    } else {
-        store.Store(values.pass);
+    if (!values.keepStoredPass) {
+        if (values.pass.empty()) {
+            store.Remove();
+        } else {
+            store.Store(values.pass);
+        }
+        // Every pass key goes: a second one further down would keep a password in the clear.
+        Inifile.RemoveAll(kPassKey);
     }
-    Inifile.WriteString(kPassKey, "");
     Inifile.WriteString(kAutoupdateKey, values.autoupdate ? "1" : "0");
 }
 

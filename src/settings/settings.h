@@ -17,6 +17,12 @@ struct StoredSettings {
     std::string account;
     std::string pass;
     bool autoupdate = false;
+    // Set by LoadSettings when the store could not be read (unreachable, or its entry locked):
+    // pass then holds the file's pass key or nothing, not what the store may hold, and storing
+    // it would replace or delete a password the user never saw. While it is set, SaveSettings
+    // leaves the password step out: the store's entry and the file's pass keys stay as they are.
+    // The caller clears it once the user has changed the password field.
+    bool keepStoredPass = false;
 };
 
 // The keys of section "tolvex" in tolvex.ini, in the order loading reads and saving writes them.
@@ -39,18 +45,19 @@ inline constexpr std::string_view kAutoupdateKey = "autoupdate";
 
 // Reads tolvex.ini in the directory of the executable file at executablePath, one key per
 // access: userdomain, maindomain (absent: parentDomain), account, the password from the store
-// (when it holds none or cannot be reached: the file's pass key), autoupdate (on unless exactly
-// "0"). Never creates or changes the file; a missing file gives the values for absent keys.
-// Throws SettingsFailure "Unable to open file \"<path>\"" before giving any value.
+// (when it holds none or cannot be read: the file's pass key; keepStoredPass tells the two
+// apart), autoupdate (on unless exactly "0"). Never creates or changes the file; a missing file
+// gives the values for absent keys. Throws SettingsFailure "Unable to open file \"<path>\"" before
+// giving any value.
 StoredSettings LoadSettings(const std::filesystem::path& executablePath,
                             const std::string& parentDomain, SecretStore& store);
 
 // Writes one key per step, rewriting the file each time: userdomain, maindomain, account (an
-// empty value removes its key), then the password into the store (an empty one deletes the
-// entry) and the pass key out of the file, then autoupdate "1" or "0". A failure stops the save
-// at its step and keeps what the earlier steps wrote. Throws SettingsFailure: "Unable to open
-// file \"<path>\"", "Unable to create file \"<path>\"" or the store's failure. Never writes
-// the password into the file.
+// empty value removes its key), then, unless keepStoredPass is set, the password into the store
+// (an empty one deletes the entry) and every pass key out of the file, then autoupdate "1" or "0".
+// A failure stops the save at its step and keeps what the earlier steps wrote. Throws
+// SettingsFailure: "Unable to open file \"<path>\"", "Unable to create file \"<path>\"" or the
+// store's failure. Never writes the password into the file.
 void SaveSettings(const std::filesystem::path& executablePath, const StoredSettings& values,
                   SecretStore& store);
 

@@ -16,7 +16,8 @@ inline constexpr char kWarningTitle[] = "錯誤";
 inline constexpr int kKilledExitCode = 3;
 
 // The text of the dialog for unhandled failures for a failure's message: the message with a "."
-// added unless it ends with one, two CRs, then the two lines that say what OK and Cancel do.
+// added unless it ends with one (or with "。"), two CRs, then the two lines that say what OK and
+// Cancel do.
 std::string FailureDialogText(const std::string& message);
 
 // Runs an event handler so that nothing it throws goes further: the failure's message goes to

@@ -27,10 +27,15 @@ MainWindowCore::MainWindowCore(ShellSetup setup)
       IdHTTP(std::move(setup.exchange), std::move(setup.clock), std::move(setup.timeStampFormat)) {}
 
 settings::StoredSettings MainWindowCore::LoadSettings() {
-    return settings::LoadSettings(executablePath_, parentDomain_, *secretStore_);
+    settings::StoredSettings loaded =
+        settings::LoadSettings(executablePath_, parentDomain_, *secretStore_);
+    passLoadedUnread_.reset();
+    if (loaded.keepStoredPass) passLoadedUnread_ = loaded.pass;
+    return loaded;
 }
 
-void MainWindowCore::SaveSettings(const settings::StoredSettings& values) {
+void MainWindowCore::SaveSettings(settings::StoredSettings values) {
+    values.keepStoredPass = passLoadedUnread_ && values.pass == *passLoadedUnread_;
     settings::SaveSettings(executablePath_, values, *secretStore_);
 }
 

@@ -55,8 +55,10 @@ class MainWindowCore {
     settings::StoredSettings LoadSettings();
     // FormClose. Throws SettingsFailure; the close is then refused, so the window stays as it
     // was, shown or in the tray, and closing can be tried again. After a store the close is
-    // granted: an open About window closes, then the event loop ends with exit code 0.
-    void SaveSettings(const settings::StoredSettings& values);
+    // granted: an open About window closes, then the event loop ends with exit code 0. A
+    // password that the store could not give at loading is left alone while the password field
+    // still holds the text it was loaded with.
+    void SaveSettings(settings::StoredSettings values);
     // Button1Click (Interactive) and Timer1Timer (Quiet). Throws ExchangeFailure.
     UpdateEffect RunUpdate(update::UpdateMode mode, const settings::StoredSettings& fields);
 
@@ -74,6 +76,8 @@ class MainWindowCore {
     std::filesystem::path executablePath_;
     std::unique_ptr<settings::SecretStore> secretStore_;
     std::string parentDomain_;
+    // The password field's loaded text, while the store's own password is unread.
+    std::optional<std::string> passLoadedUnread_;
     std::string registrationPage_;
     std::chrono::milliseconds autoUpdateInterval_;
     update::UpdateClient IdHTTP;

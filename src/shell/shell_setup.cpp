@@ -9,13 +9,18 @@ ShellSetup ProgramSetup(const std::filesystem::path& executablePath, update::Loc
                         update::TimeStampFormat timeStampFormat) {
     ShellSetup setup;
     setup.executablePath = executablePath;
-    setup.secretStore = settings::MakePlatformSecretStore();
+    setup.secretStore = ProgramSecretStore();
     setup.parentDomain = build::kParentDomain;
     setup.exchange.serviceHost = build::kServiceHost;
     setup.exchange.port = build::kServicePort;
     setup.clock = std::move(clock);
     setup.timeStampFormat = std::move(timeStampFormat);
     return setup;
+}
+
+std::unique_ptr<settings::SecretStore> ProgramSecretStore() {
+    return settings::MakePlatformSecretStore(
+        update::HostFieldValue(build::kServiceHost, build::kServicePort));
 }
 
 std::string RegistrationPageUrl(const update::ExchangeSettings& exchange) {

@@ -33,6 +33,10 @@ struct ShellSetup {
 ShellSetup ProgramSetup(const std::filesystem::path& executablePath, update::LocalClock clock,
                         update::TimeStampFormat timeStampFormat);
 
+// The password entry of the service that this build talks to: each service has one of its own,
+// named by the host and port that its requests go to.
+std::unique_ptr<settings::SecretStore> ProgramSecretStore();
+
 // "http://", the service's host (with ":port" off port 80, as in the update's Host field), then
 // "/register.php".
 std::string RegistrationPageUrl(const update::ExchangeSettings& exchange);

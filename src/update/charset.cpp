@@ -32,20 +32,50 @@ std::string CharsetOf(std::string_view contentType) {
     return {};
 }
 
-std::string DecodeToUtf8(std::string_view bytes, std::string_view charset) {
+namespace {
+
+enum class Decoding { Latin1, Utf8, Platform };
+
+Decoding DecodingFor(std::string_view charset) {
     // A name a converter would read as options ("//IGNORE") or paths is no charset at all.
     const bool usable = !charset.empty() && std::ranges::all_of(charset, IsTokenChar);
     const std::string name = AsciiLower(charset);
     if (!usable || IsOneOf(name, {"iso-8859-1", "latin1", "iso_8859-1", "l1"})) {
-        return Latin1ToUtf8(bytes);
+        return Decoding::Latin1;
     }
     // Most replies are UTF-8 already; checking them is far cheaper than converting.
-    if (IsOneOf(name, {"utf-8", "utf8"})) return ToValidUtf8(std::string(bytes));
-    std::optional<std::string> decoded = DecodeWithPlatform(bytes, name);
+    if (IsOneOf(name, {"utf-8", "utf8"})) return Decoding::Utf8;
+    return Decoding::Platform;
+}
+
+}  // namespace
+
+std::string DecodeToUtf8(std::string_view bytes, std::string_view charset) {
+    switch (DecodingFor(charset)) {
+        case Decoding::Latin1:
+            return Latin1ToUtf8(bytes);
+        case Decoding::Utf8:
+            return ToValidUtf8(std::string(bytes));
+        case Decoding::Platform:
+            break;
+    }
+    std::optional<std::string> decoded = DecodeWithPlatform(bytes, AsciiLower(charset));
     if (!decoded) return Latin1ToUtf8(bytes);
     // Converters pass some invalid forms through (code points above U+10FFFF, 5- and 6-byte
     // sequences, unpaired surrogates), so their output is checked like any other text.
     return ToValidUtf8(std::move(*decoded));
+}
+
+std::string DecodeToUtf8(std::string&& bytes, std::string_view charset) {
+    switch (DecodingFor(charset)) {
+        case Decoding::Latin1:
+            return IsAscii(bytes) ? std::move(bytes) : Latin1ToUtf8(bytes);
+        case Decoding::Utf8:
+            return ToValidUtf8(std::move(bytes));
+        case Decoding::Platform:
+            break;
+    }
+    return DecodeToUtf8(std::string_view(bytes), charset);
 }
 
 }  // namespace tolvex::update

@@ -14,4 +14,8 @@ std::string CharsetOf(std::string_view contentType);
 // any input.
 std::string DecodeToUtf8(std::string_view bytes, std::string_view charset);
 
+// The same, taking the bytes over: text that needs no change (UTF-8 that is valid, ASCII read as
+// ISO-8859-1) is returned as it is instead of copied, so a large reply is held once.
+std::string DecodeToUtf8(std::string&& bytes, std::string_view charset);
+
 }  // namespace tolvex::update

@@ -3,6 +3,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 
+#include "bounded_resolve.h"
 #include "socket_error.h"
 #include "update_client.h"
 
@@ -30,22 +31,29 @@ bool Connection::IsStale() {
 void Connection::Open(const std::string& host, std::uint16_t port,
                       std::chrono::milliseconds timeout) {
     Close();
+    // Resolving the name is part of connecting and shares its bound.
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     boost::system::error_code error;
-    tcp::resolver resolver(context_);
-    // No address_configured flag: on a machine with loopback alone it would hide 127.0.0.1.
-    auto endpoints = resolver.resolve(tcp::v4(), host, std::to_string(port),
-                                      tcp::resolver::numeric_service, error);
-    if (!error && endpoints.empty()) error = asio::error::host_not_found;
+    auto endpoints = ResolveWithin(host, port, timeout, error);
+    // At the bound the service is as unreachable as after a connect time-out, and "Host not
+    // found." would say that the name does not exist, which nobody knows yet.
+    if (error == asio::error::timed_out) throw ExchangeFailure(ConnectTimeoutMessage());
     if (error) throw ExchangeFailure(SocketErrorMessage(error));
 
     stream_.emplace(context_);
-    stream_->expires_after(timeout);
+    stream_->expires_at(deadline);
     error = Await([&](auto handler) { stream_->async_connect(endpoints, std::move(handler)); });
     if (error) {
         Close();
         throw ExchangeFailure(error == beast::error::timeout ? ConnectTimeoutMessage()
                                                              : SocketErrorMessage(error));
     }
+}
+
+void Connection::Adopt(int connectedSocket) {
+    Close();
+    stream_.emplace(context_);
+    stream_->socket().assign(tcp::v4(), connectedSocket);
 }
 
 void Connection::Close() {

@@ -23,9 +23,15 @@ class Connection {
     // reset it, or has sent bytes nobody asked for. Never blocks, never throws.
     bool IsStale();
 
-    // Resolves host to IPv4 addresses and connects to port, within timeout. Throws
-    // ExchangeFailure with the socket error message, or the connect time-out message.
+    // Resolves host to IPv4 addresses and connects to port, both within timeout. Throws
+    // ExchangeFailure with the socket error message, or the connect time-out message, also when
+    // resolving alone outlasts the bound.
     void Open(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout);
+
+    // Takes over a stream socket that is connected already, of any address family, in place of
+    // Open: the fuzz targets feed replies through a socket pair, which needs no port per input.
+    // Throws boost::system::system_error when the socket cannot be registered.
+    void Adopt(int connectedSocket);
 
     // Drops the connection and any unread bytes. Never throws.
     void Close();

@@ -13,11 +13,13 @@ using boost::system::error_code;
 
 namespace {
 
-// Moves the complete lines at the front of raw into lines, each ended by CR LF even where the
-// service ended it by LF alone, as RFC 9112 section 2.2 lets a recipient accept. Stops after
-// the empty line that ends the header and returns true once it has been moved.
-bool TakeHeaderLines(boost::beast::flat_buffer& raw, std::string& lines) {
-    std::string_view bytes(static_cast<const char*>(raw.data().data()), raw.size());
+// Moves the complete lines among the first budget bytes of raw into lines, each ended by CR LF
+// even where the service ended it by LF alone, as RFC 9112 section 2.2 lets a recipient accept,
+// and takes their length off budget. Stops after the empty line that ends the header and
+// returns true once it has been moved.
+bool TakeHeaderLines(boost::beast::flat_buffer& raw, std::size_t& budget, std::string& lines) {
+    std::string_view bytes(static_cast<const char*>(raw.data().data()),
+                           std::min(raw.size(), budget));
     std::size_t taken = 0;
     bool ended = false;
     while (!ended) {
@@ -30,6 +32,7 @@ bool TakeHeaderLines(boost::beast::flat_buffer& raw, std::string& lines) {
         taken = lineFeed + 1;
     }
     raw.consume(taken);
+    budget -= taken;
     return ended;
 }
 
@@ -59,11 +62,14 @@ error_code ReadHeader(Connection& connection, ReplyParser& parser, std::string& 
     auto& raw = connection.Buffer();
     std::string unparsed;
     statusLine.clear();
-    parser.header_limit(kHeaderLimit);
+    std::size_t budget = kHeaderLimit;
+    // Beast sees the lines with CR LF ends and a rewritten status line, which may make them
+    // longer than they came; the limit that counts is budget, on the bytes as received.
+    parser.header_limit(2 * kHeaderLimit);
     bool ended = false;
     bool statusLineTaken = false;
     while (true) {
-        ended = ended || TakeHeaderLines(raw, unparsed);
+        ended = ended || TakeHeaderLines(raw, budget, unparsed);
         if (!statusLineTaken && !unparsed.empty()) {
             // The first complete line is the status line.
             const std::size_t end = unparsed.find("\r\n");
@@ -83,7 +89,7 @@ error_code ReadHeader(Connection& connection, ReplyParser& parser, std::string& 
         }
         // The whole header is here and Beast still wants more: the status line is too short.
         if (ended) return http::error::bad_version;
-        if (unparsed.size() + raw.size() >= kHeaderLimit) return http::error::header_limit;
+        if (raw.size() >= budget) return http::error::header_limit;
         error_code error = connection.ReadSome();
         if (error == asio::error::eof) {
             bool nothing = !parser.got_some() && unparsed.empty() && raw.size() == 0;

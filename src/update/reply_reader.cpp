@@ -38,10 +38,17 @@ bool SaysClose(beast::string_view value) {
 }
 
 // A status line's bytes as text: kept when they are UTF-8 already, else read as ISO-8859-1, so
-// that the message is always valid UTF-8.
+// that the message is always valid UTF-8. A NUL becomes U+FFFD, because the message is also read
+// as a C string (what()), which a NUL would cut short or leave empty.
 std::string StatusLineText(std::string_view bytes) {
     std::string asUtf8 = DecodeToUtf8(bytes, "UTF-8");
-    return asUtf8 == bytes ? asUtf8 : DecodeToUtf8(bytes, "");
+    std::string text = asUtf8 == bytes ? std::move(asUtf8) : DecodeToUtf8(bytes, "");
+    constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
+    for (std::size_t at = text.find('\0'); at != std::string::npos;
+         at = text.find('\0', at + kReplacement.size())) {
+        text.replace(at, 1, kReplacement);
+    }
+    return text;
 }
 
 // The message for a status line that Beast rejected: the line as received. An empty line
@@ -75,12 +82,11 @@ Reply ReadReply(Connection& connection, Connection::Deadline deadline,
             throw ExchangeFailure(ExchangeErrorMessage(error));
         }
         receivedAny = true;
-        if (parser->get().result_int() != 100) break;
+        if (parser->Status() != 100) break;
     }
 
-    const auto& header = parser->get().base();
-    for (const auto& field : header) {
-        if (field.name() == http::field::set_cookie) onSetCookie(field.value());
+    for (const auto& field : parser->Fields()) {
+        if (beast::iequals(field.name, "Set-Cookie")) onSetCookie(field.value);
     }
 
     if (!parser->is_done()) {
@@ -90,14 +96,14 @@ Reply ReadReply(Connection& connection, Connection::Deadline deadline,
     }
 
     Reply reply;
-    reply.status = parser->get().result_int();
+    reply.status = parser->Status();
     reply.statusLine = StatusLineText(statusLine);
-    reply.contentType = std::string(parser->get()[http::field::content_type]);
+    reply.contentType = std::string(parser->Value("Content-Type"));
     // After an informational reply other than 100 the final one may still be on its way, and
     // would be read as the reply to the next request.
     reply.keepAlive = reply.status >= 200 && parser->keep_alive() &&
-                      !SaysClose(parser->get()["Proxy-Connection"]);
-    reply.body = std::move(parser->get().body());
+                      !SaysClose(parser->Value("Proxy-Connection"));
+    reply.body = std::move(parser->Body());
     return reply;
 }
 

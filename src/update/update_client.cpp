@@ -38,7 +38,7 @@ UpdateOutcome UpdateClient::RunUpdate(UpdateMode mode, const UpdateFields& field
     if (auto missing = CheckFields(mode, fields)) return *missing;
     Reply reply = impl_->Exchange(RequestTarget(fields));
     if (reply.status < 200 || reply.status > 299) throw ExchangeFailure(reply.statusLine);
-    std::string text = DecodeToUtf8(reply.body, CharsetOf(reply.contentType));
+    std::string text = DecodeToUtf8(std::move(reply.body), CharsetOf(reply.contentType));
     std::string code = ScanResultCode(text);
     return OutcomeForCode(code, impl_->clock(), impl_->format, std::move(text));
 }

@@ -58,8 +58,8 @@ struct TimeStampFormat {
 struct ExchangeSettings {
     std::string serviceHost;
     std::uint16_t port = 80;
-    std::chrono::milliseconds connectTimeout{15000};
-    std::chrono::milliseconds replyTimeout{30000};  // from sending the request to the last byte
+    std::chrono::milliseconds connectTimeout{15000};  // resolving the name and connecting
+    std::chrono::milliseconds replyTimeout{30000};    // from sending the request to the last byte
 };
 
 // Holds the exchange's state for the life of the program: the in-memory cookie store and at

@@ -81,6 +81,18 @@ char* WidenLatin1(unsigned char byte, char* out) {
 
 }  // namespace
 
+bool IsAscii(std::string_view bytes) {
+    const auto* at = reinterpret_cast<const unsigned char*>(bytes.data());
+    const auto* end = at + bytes.size();
+    for (; end - at >= 8; at += 8) {
+        if (!EightAscii(at)) return false;
+    }
+    for (; at < end; ++at) {
+        if (*at >= 0x80) return false;
+    }
+    return true;
+}
+
 std::string Latin1ToUtf8(std::string_view bytes) {
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     const auto* end = in + bytes.size();

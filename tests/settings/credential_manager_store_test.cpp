@@ -13,10 +13,13 @@
 namespace tolvex::settings {
 namespace {
 
-// What the system holds under the store's entry, read without the store.
+// What the system holds under the store's entry for the service "tests.example", read without
+// the store.
 std::optional<std::string> SystemLookup() {
     CREDENTIALW* credential = nullptr;
-    if (!::CredReadW(L"tolvex/pass", CRED_TYPE_GENERIC, 0, &credential)) return std::nullopt;
+    if (!::CredReadW(L"tolvex/pass/tests.example", CRED_TYPE_GENERIC, 0, &credential)) {
+        return std::nullopt;
+    }
     std::string blob(reinterpret_cast<const char*>(credential->CredentialBlob),
                      credential->CredentialBlobSize);
     ::CredFree(credential);
@@ -28,29 +31,46 @@ class CredentialManagerStore : public ::testing::Test {
   protected:
     void SetUp() override { store_->Remove(); }
     void TearDown() override { store_->Remove(); }
-    std::unique_ptr<SecretStore> store_ = MakePlatformSecretStore();
+    // The password found, or nothing when the store reads as having no entry.
+    std::optional<std::string> Found() {
+        const SecretLookup lookup = store_->Lookup();
+        if (lookup.result == SecretLookup::Result::NoEntry) return std::nullopt;
+        EXPECT_EQ(lookup.result, SecretLookup::Result::Found);
+        return lookup.password;
+    }
+    std::unique_ptr<SecretStore> store_ = MakePlatformSecretStore("tests.example");
 };
 
 TEST_F(CredentialManagerStore, StoresReplacesAndRemovesTheOneEntry) {
-    EXPECT_EQ(store_->Lookup(), std::nullopt);
+    EXPECT_EQ(Found(), std::nullopt);
 
     store_->Store("pässwörd 密碼");
-    EXPECT_EQ(store_->Lookup(), "pässwörd 密碼");
+    EXPECT_EQ(Found(), "pässwörd 密碼");
     EXPECT_EQ(SystemLookup(), "pässwörd 密碼");
 
     store_->Store("second");
     EXPECT_EQ(SystemLookup(), "second");
 
     store_->Remove();
-    EXPECT_EQ(store_->Lookup(), std::nullopt);
+    EXPECT_EQ(Found(), std::nullopt);
     EXPECT_EQ(SystemLookup(), std::nullopt);
     EXPECT_NO_THROW(store_->Remove()) << "removing a missing entry is no failure";
+}
+
+TEST_F(CredentialManagerStore, EachServiceHasAnEntryOfItsOwn) {
+    const auto other = MakePlatformSecretStore("other.example:8080");
+    other->Store("other's");
+    EXPECT_EQ(Found(), std::nullopt);
+    store_->Store("mine");
+    store_->Remove();
+    EXPECT_EQ(other->Lookup().password, "other's");
+    other->Remove();
 }
 
 TEST_F(CredentialManagerStore, KeepsEveryByte) {
     const std::string password("  a\0b  ", 7);
     store_->Store(password);
-    EXPECT_EQ(store_->Lookup(), password);
+    EXPECT_EQ(Found(), password);
 }
 
 TEST_F(CredentialManagerStore, SaveMovesThePasswordOutOfTheFile) {

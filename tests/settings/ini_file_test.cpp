@@ -72,6 +72,11 @@ TEST_P(IniFileRewrite, WritesTheExactText) {
     IniFile file = IniFile::Parse(GetParam().in);
     for (const auto& [key, value] : GetParam().edits) file.Set("tolvex", key, value);
     EXPECT_EQ(file.Text(), GetParam().out);
+    // What was set reads the same before and after writing.
+    const IniFile written = IniFile::Parse(file.Text());
+    for (const auto& [key, value] : GetParam().edits) {
+        EXPECT_EQ(file.Lookup("tolvex", key), written.Lookup("tolvex", key)) << key;
+    }
 }
 
 const RewriteCase kRewriteCases[] = {
@@ -120,6 +125,10 @@ const RewriteCase kRewriteCases[] = {
      "[tolvex]\r\n",
      {{"account", "\"quoted\" =x"}},
      "[tolvex]\r\naccount=\"quoted\" =x\r\n"},
+    {"BlanksAroundValueWrittenAsGiven",
+     "[tolvex]\r\n",
+     {{"account", " me "}},
+     "[tolvex]\r\naccount= me \r\n"},
     {"LineWithoutEqualsKeptInPlace",
      "[tolvex]\n  stray words \naccount=old\n",
      {{"account", "new"}},
@@ -146,6 +155,16 @@ const RewriteCase kRewriteCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, IniFileRewrite, ::testing::ValuesIn(kRewriteCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST(IniFileRemoveAll, TakesEveryOccurrenceOfThatKeyAlone) {
+    IniFile file = IniFile::Parse(
+        "[tolvex]\r\npass=a\r\naccount=me\r\nPASS=b\r\npassword=c\r\n;pass=d\r\n"
+        "[other]\r\npass=e\r\n[TOLVEX]\r\npass=f\r\n");
+    file.RemoveAll("tolvex", "pass");
+    EXPECT_EQ(file.Text(),
+              "[tolvex]\r\naccount=me\r\npassword=c\r\n;pass=d\r\n\r\n[other]\r\npass=e\r\n"
+              "\r\n[TOLVEX]\r\n");
+}
 
 }  // namespace
 }  // namespace tolvex::settings

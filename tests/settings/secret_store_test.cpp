@@ -12,22 +12,38 @@ namespace {
 
 using testing::SecretToolEntryCount;
 using testing::SecretToolLookup;
+using Result = SecretLookup::Result;
 
-class SecretServiceStore : public testing::KeyringTest {};
+class SecretServiceStore : public testing::KeyringTest {
+  protected:
+    // The password found, or the result's name.
+    std::string Found() {
+        const SecretLookup lookup = store_->Lookup();
+        switch (lookup.result) {
+            case Result::Found:
+                return lookup.password;
+            case Result::NoEntry:
+                return "(no entry)";
+            case Result::Unreadable:
+                return "(unreadable)";
+        }
+        return "(?)";
+    }
+};
 
 TEST_F(SecretServiceStore, StoresReplacesAndRemovesTheOneEntry) {
-    EXPECT_EQ(store_->Lookup(), std::nullopt);
+    EXPECT_EQ(Found(), "(no entry)");
 
     store_->Store("pässwörd 密碼");
-    EXPECT_EQ(store_->Lookup(), "pässwörd 密碼");
+    EXPECT_EQ(Found(), "pässwörd 密碼");
     EXPECT_EQ(SecretToolLookup(), "pässwörd 密碼");
 
     store_->Store("second");
-    EXPECT_EQ(store_->Lookup(), "second");
+    EXPECT_EQ(Found(), "second");
     EXPECT_EQ(SecretToolEntryCount(), 1);
 
     store_->Remove();
-    EXPECT_EQ(store_->Lookup(), std::nullopt);
+    EXPECT_EQ(Found(), "(no entry)");
     EXPECT_EQ(SecretToolLookup(), std::nullopt);
     EXPECT_NO_THROW(store_->Remove()) << "removing a missing entry is no failure";
 }
@@ -35,20 +51,30 @@ TEST_F(SecretServiceStore, StoresReplacesAndRemovesTheOneEntry) {
 TEST_F(SecretServiceStore, KeepsEveryByte) {
     const std::string password("  a\0b  ", 7);
     store_->Store(password);
-    EXPECT_EQ(store_->Lookup(), password);
+    EXPECT_EQ(Found(), password);
 }
 
 TEST_F(SecretServiceStore, FindsTheEntryThatSecretToolStored) {
     testing::SecretToolStore("from the tool");
-    EXPECT_EQ(store_->Lookup(), "from the tool");
+    EXPECT_EQ(Found(), "from the tool");
     store_->Remove();
     EXPECT_EQ(SecretToolEntryCount(), 0);
 }
 
-TEST_F(SecretServiceStore, LockedCollectionReadsAsEmptyAndRefusesChanges) {
+TEST_F(SecretServiceStore, EachServiceHasAnEntryOfItsOwn) {
+    const auto other = MakePlatformSecretStore("other.example:8080");
+    other->Store("other's");
+    EXPECT_EQ(Found(), "(no entry)");
+    store_->Store("mine");
+    store_->Remove();
+    EXPECT_EQ(other->Lookup().password, "other's") << "removing one service's entry kept the other";
+    other->Remove();
+}
+
+TEST_F(SecretServiceStore, LockedEntryIsUnreadableNotMissingAndRefusesChanges) {
     store_->Store("old password");
     Lock();
-    EXPECT_EQ(store_->Lookup(), std::nullopt);
+    EXPECT_EQ(Found(), "(unreadable)");
     try {
         store_->Store("new password");
         ADD_FAILURE() << "storing into a locked collection succeeded";
@@ -66,7 +92,7 @@ TEST_F(SecretServiceStore, LockedCollectionReadsAsEmptyAndRefusesChanges) {
                      "holds it is locked");
     }
     testing::UnlockDefaultCollection();
-    EXPECT_EQ(store_->Lookup(), "old password") << "the refused changes must change nothing";
+    EXPECT_EQ(Found(), "old password") << "the refused changes must change nothing";
 }
 
 }  // namespace

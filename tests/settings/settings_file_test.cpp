@@ -65,13 +65,17 @@ TEST_F(SettingsFile, ExistingFileKeepsItsPermissionBits) {
 
 TEST_F(SettingsFile, RootSavingKeepsTheOwner) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can save a file that another user owns";
-    WriteFile(ini_, "[tolvex]\r\n");
-    testing::GiveToProbeUser(ini_);
-    Inifile.WriteString("account", "me");
-    struct stat status {};
-    ASSERT_EQ(::stat(ini_.c_str(), &status), 0);
-    EXPECT_EQ(status.st_uid, 65534u);
-    EXPECT_EQ(status.st_gid, 65534u);
+    // Owner and group apart: either one alone that differs from the saver's is kept too.
+    const std::pair<uid_t, gid_t> owners[] = {{65534, 65534}, {0, 65534}, {65534, 0}};
+    for (const auto& [uid, gid] : owners) {
+        WriteFile(ini_, "[tolvex]\r\n");
+        ASSERT_EQ(::chown(ini_.c_str(), uid, gid), 0);
+        Inifile.WriteString("account", "me");
+        struct stat status {};
+        ASSERT_EQ(::stat(ini_.c_str(), &status), 0);
+        EXPECT_EQ(status.st_uid, uid);
+        EXPECT_EQ(status.st_gid, gid);
+    }
 }
 
 TEST_F(SettingsFile, SymbolicLinkIsWrittenThrough) {
@@ -207,8 +211,10 @@ TEST_F(SettingsFileDenied, ReadableFileLoadsForTheSameUser) {
     const testing::ProcessResult result =
         testing::RunUnprivileged({SETTINGS_PROBE, "load", exe_, "tolvex.example"});
     EXPECT_EQ(result.exitCode, 0) << result.output;
+    // The unprivileged user reaches no keyring, so the store stays unread.
     EXPECT_EQ(result.output,
-              "userdomain=\nmaindomain=tolvex.example\naccount=me\npass=\nautoupdate=1\n");
+              "userdomain=\nmaindomain=tolvex.example\naccount=me\npass=\nautoupdate=1\n"
+              "keepStoredPass=1\n");
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(Settings, SaveFromNothingWritesTheFixedLayout) {
 TEST_F(Settings, SaveUpdatesInPlaceAndMovesThePasswordToTheStore) {
     WriteFile(ini_,
               ";settings\n[other]\nx = 1\n\n\n[Tolvex]\n; mine\nAccount=old\nPass=file secret\n"
-              "autoupdate=1\nextra=kept\n");
+              "autoupdate=1\nextra=kept\nPASS=second secret\n");
     EXPECT_EQ(Load().pass, "file secret") << "the store is empty, so the file's key serves";
 
     Save({"host", "tolvex.example", "new", "file secret", false});
@@ -106,10 +106,24 @@ TEST_F(Settings, EmptiedFieldsComeBackWithTheirAbsentValues) {
     EXPECT_EQ(values.account, "");
 }
 
-TEST_F(Settings, LockedStoreStopsTheSaveAtThePasswordStep) {
+// A locked entry is not a missing one: the password the user never saw survives every save that
+// does not change the field, and is there again once the keyring is unlocked.
+TEST_F(Settings, LockedEntryIsLeftAloneUntilThePasswordIsChanged) {
+    store_->Store("stored secret");
     WriteFile(ini_, "[tolvex]\r\nuserdomain=old\r\npass=file secret\r\nautoupdate=0\r\n");
     Lock();
-    EXPECT_EQ(Load().pass, "file secret") << "a locked store reads as empty";
+    StoredSettings loaded = Load();
+    EXPECT_EQ(loaded.pass, "file secret") << "the file's key serves while the store is locked";
+    EXPECT_TRUE(loaded.keepStoredPass);
+
+    loaded.userdomain = "host";
+    Save(loaded);
+    EXPECT_EQ(ReadFile(ini_),
+              "[tolvex]\r\nuserdomain=host\r\npass=file secret\r\nautoupdate=0\r\n"
+              "maindomain=tolvex.example\r\n");
+    loaded.pass = "";
+    Save(loaded);  // an empty field that came up empty: nothing to delete
+
     try {
         Save({"host", "tolvex.example", "me", "new secret", true});
         ADD_FAILURE() << "the save went past a locked store";
@@ -122,10 +136,16 @@ TEST_F(Settings, LockedStoreStopsTheSaveAtThePasswordStep) {
     EXPECT_EQ(ReadFile(ini_),
               "[tolvex]\r\nuserdomain=host\r\npass=file secret\r\nautoupdate=0\r\n"
               "maindomain=tolvex.example\r\naccount=me\r\n");
+
+    testing::UnlockDefaultCollection();
+    loaded = Load();
+    EXPECT_EQ(loaded.pass, "stored secret");
+    EXPECT_FALSE(loaded.keepStoredPass);
 }
 
-// With no session bus, or a bus without a Secret Service, loading falls back to the file and
-// saving fails at its password step naming the cause.
+// With no session bus, or a bus without a Secret Service, loading falls back to the file; a save
+// that keeps the unread password or has none to keep goes through, one with a typed password
+// stops at its password step saying that this desktop has no secret store.
 class UnreachableStore : public ::testing::TestWithParam<bool> {
   protected:
     testing::ProcessResult Probe(const std::vector<std::string>& args) {
@@ -136,11 +156,6 @@ class UnreachableStore : public ::testing::TestWithParam<bool> {
         return testing::RunProcess(argv, environment);
     }
 
-    std::string Cause() const {
-        return bus_ ? "The name org.freedesktop.secrets was not provided by any .service files"
-                    : "Cannot autolaunch D-Bus without X11 $DISPLAY";
-    }
-
     std::unique_ptr<testing::BusWithoutSecretService> bus_ =
         GetParam() ? std::make_unique<testing::BusWithoutSecretService>() : nullptr;
     testing::TempDir dir_;
@@ -148,27 +163,37 @@ class UnreachableStore : public ::testing::TestWithParam<bool> {
     std::filesystem::path ini_ = dir_ / "tolvex.ini";
 };
 
-TEST_P(UnreachableStore, LoadTakesThePasswordFromTheFile) {
+TEST_P(UnreachableStore, LoadTakesThePasswordFromTheFileAndKeepsTheStoredOne) {
     WriteFile(ini_, "[tolvex]\r\npass=file secret\r\n");
     const testing::ProcessResult result = Probe({"load", exe_, kParentDomain});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("\npass=file secret\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("\nkeepStoredPass=1\n"), std::string::npos) << result.output;
 }
 
-TEST_P(UnreachableStore, SaveFailsAtThePasswordStepNamingTheCause) {
+TEST_P(UnreachableStore, SaveGoesThroughUnlessAPasswordWouldBeLost) {
     WriteFile(ini_, "[tolvex]\r\npass=file secret\r\nautoupdate=0\r\n");
     testing::ProcessResult result =
-        Probe({"save", exe_, "host", kParentDomain, "me", "new secret", "1"});
-    EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output, "Unable to store the password in the secret store: " + Cause() + "\n");
+        Probe({"save", exe_, "host", kParentDomain, "me", "file secret", "1", "keep"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_EQ(ReadFile(ini_),
-              "[tolvex]\r\npass=file secret\r\nautoupdate=0\r\nuserdomain=host\r\n"
+              "[tolvex]\r\npass=file secret\r\nautoupdate=1\r\nuserdomain=host\r\n"
               "maindomain=tolvex.example\r\naccount=me\r\n");
 
-    result = Probe({"save", exe_, "host", kParentDomain, "me", "", "1"});
+    result = Probe({"save", exe_, "host", kParentDomain, "me", "new secret", "0"});
     EXPECT_EQ(result.exitCode, 1);
-    EXPECT_EQ(result.output,
-              "Unable to remove the password from the secret store: " + Cause() + "\n");
+    EXPECT_EQ(result.output, std::string(kNoSecretStoreMessage) + "\n");
+    EXPECT_EQ(ReadFile(ini_),
+              "[tolvex]\r\npass=file secret\r\nautoupdate=1\r\nuserdomain=host\r\n"
+              "maindomain=tolvex.example\r\naccount=me\r\n")
+        << "the typed password must not land in the file, nor the later keys be written";
+
+    // Emptied by the user: nothing to keep, so the file's copy goes and closing works.
+    result = Probe({"save", exe_, "host", kParentDomain, "me", "", "0"});
+    EXPECT_EQ(result.exitCode, 0) << result.output;
+    EXPECT_EQ(ReadFile(ini_),
+              "[tolvex]\r\nautoupdate=0\r\nuserdomain=host\r\nmaindomain=tolvex.example\r\n"
+              "account=me\r\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Sessions, UnreachableStore, ::testing::Bool(), [](const auto& info) {

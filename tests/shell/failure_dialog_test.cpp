@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         FullStopCase{"StatusLine", "HTTP/1.1 404 Not Found", "HTTP/1.1 404 Not Found."},
         FullStopCase{"SocketErrorOverTwoLines", "Socket Error # 10061\r\nConnection refused.",
                      "Socket Error # 10061\r\nConnection refused."},
+        FullStopCase{"EndsWithAnIdeographicFullStop", "密碼沒有儲存。", "密碼沒有儲存。"},
         FullStopCase{"Empty", "", "."},
         FullStopCase{"EndsWithAFullStopAndABlank", "Read timed out. ", "Read timed out. ."},
         FullStopCase{"FormatCharactersStayAsTheyAre", "100%s %1", "100%s %1."}),

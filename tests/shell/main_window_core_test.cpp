@@ -60,13 +60,29 @@ TEST_F(MainWindowCoreTest, TakesItsTextsFromTheSetup) {
 TEST_F(MainWindowCoreTest, StoresThroughTheSetupsSecretStore) {
     EXPECT_EQ(Core().LoadSettings().maindomain, "parent.example");
     Core().SaveSettings({"host", "typed.example", "me", "secret", true});
-    EXPECT_EQ(store_.Lookup(), "secret");
+    EXPECT_EQ(store_.Lookup().password, "secret");
     const settings::StoredSettings loaded = Core().LoadSettings();
     EXPECT_EQ(loaded.userdomain, "host");
     EXPECT_EQ(loaded.maindomain, "typed.example");
     EXPECT_EQ(loaded.account, "me");
     EXPECT_EQ(loaded.pass, "secret");
     EXPECT_TRUE(loaded.autoupdate);
+}
+
+// A password that the store could not give at loading is stored only once the user has typed
+// another one: an unchanged field, empty or not, must not replace or delete it.
+TEST_F(MainWindowCoreTest, LeavesAnUnreadPasswordAloneUntilTheFieldChanges) {
+    store_.Store("stored");
+    store_.SetLocked(true);
+    MainWindowCore core = Core();
+    settings::StoredSettings loaded = core.LoadSettings();
+    EXPECT_EQ(loaded.pass, "");
+    EXPECT_NO_THROW(core.SaveSettings(loaded));
+    loaded.pass = "typed";
+    EXPECT_THROW(core.SaveSettings(loaded), settings::SettingsFailure)
+        << "a new password is stored";
+    store_.SetLocked(false);
+    EXPECT_EQ(store_.Lookup().password, "stored");
 }
 
 }  // namespace

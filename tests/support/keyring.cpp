@@ -91,15 +91,16 @@ void UnlockDefaultCollection() {
 
 std::optional<std::string> SecretToolLookup() {
     const ProcessResult result = RunProcess(
-        {"secret-tool", "lookup", "section", "tolvex", "key", "pass"}, SessionEnvironment());
+        {"secret-tool", "lookup", "section", "tolvex", "key", "pass", "service", kTestService},
+        SessionEnvironment());
     if (result.exitCode != 0) return std::nullopt;
     return result.output;
 }
 
 int SecretToolEntryCount() {
-    const ProcessResult result =
-        RunProcess({"secret-tool", "search", "--all", "section", "tolvex", "key", "pass"},
-                   SessionEnvironment());
+    const ProcessResult result = RunProcess({"secret-tool", "search", "--all", "section", "tolvex",
+                                             "key", "pass", "service", kTestService},
+                                            SessionEnvironment());
     int count = 0;
     for (size_t at = 0; (at = result.output.find("\nlabel = ", at)) != std::string::npos; ++at) {
         ++count;
@@ -110,7 +111,7 @@ int SecretToolEntryCount() {
 void SecretToolStore(const std::string& password) {
     const ProcessResult result =
         RunProcess({"secret-tool", "store", "--label=stored by secret-tool", "section", "tolvex",
-                    "key", "pass"},
+                    "key", "pass", "service", kTestService},
                    SessionEnvironment(), password);
     ASSERT_EQ(result.exitCode, 0) << result.output;
 }

@@ -13,6 +13,9 @@
 
 namespace tolvex::settings::testing {
 
+// The service that the settings tests' password entry belongs to.
+inline constexpr char kTestService[] = "settings-tests.example";
+
 // Locks the collection behind the "default" alias of the session's keyring, as a user would in
 // a keyring manager; the Secret Service then shows a locked collection to every client.
 void LockDefaultCollection();
@@ -20,13 +23,15 @@ void LockDefaultCollection();
 // Unlocks it again with the keyring's password from scripts/with-keyring.
 void UnlockDefaultCollection();
 
-// The password that secret-tool finds under section "tolvex", key "pass", if any.
+// The password that secret-tool finds under section "tolvex", key "pass", service kTestService, if
+// any.
 std::optional<std::string> SecretToolLookup();
 
-// How many entries secret-tool finds under section "tolvex", key "pass", locked ones included.
+// How many entries secret-tool finds under section "tolvex", key "pass", service kTestService,
+// locked ones included.
 int SecretToolEntryCount();
 
-// Stores password under section "tolvex", key "pass" with secret-tool.
+// Stores password under section "tolvex", key "pass", service kTestService with secret-tool.
 void SecretToolStore(const std::string& password);
 
 // A session bus of its own with nothing on it that could be activated: no Secret Service.
@@ -54,7 +59,7 @@ class KeyringTest : public ::testing::Test {
     void TearDown() override;
     void Lock();
 
-    std::unique_ptr<SecretStore> store_ = MakePlatformSecretStore();
+    std::unique_ptr<SecretStore> store_ = MakePlatformSecretStore(kTestService);
 
   private:
     bool locked_ = false;

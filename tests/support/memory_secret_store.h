@@ -5,6 +5,7 @@
 #include <string>
 
 #include "secret_store.h"
+#include "settings_failure.h"
 
 namespace tolvex::testsupport {
 
@@ -13,13 +14,31 @@ namespace tolvex::testsupport {
 // one entry, as every store of a session shares the keyring's.
 class MemorySecretStore : public settings::SecretStore {
   public:
-    std::optional<std::string> Lookup() override { return *entry_; }
-    void Store(const std::string& password) override { *entry_ = password; }
-    void Remove() override { entry_->reset(); }
+    settings::SecretLookup Lookup() override {
+        if (state_->locked) return {settings::SecretLookup::Result::Unreadable, {}};
+        if (!state_->entry) return {settings::SecretLookup::Result::NoEntry, {}};
+        return {settings::SecretLookup::Result::Found, *state_->entry};
+    }
+    void Store(const std::string& password) override {
+        RefuseWhileLocked();
+        state_->entry = password;
+    }
+    void Remove() override {
+        RefuseWhileLocked();
+        state_->entry.reset();
+    }
+    // Locked, the entry can be neither read nor changed, as a locked keyring's.
+    void SetLocked(bool locked) { state_->locked = locked; }
 
   private:
-    std::shared_ptr<std::optional<std::string>> entry_ =
-        std::make_shared<std::optional<std::string>>();
+    void RefuseWhileLocked() const {
+        if (state_->locked) throw settings::SettingsFailure("the entry is locked");
+    }
+    struct State {
+        std::optional<std::string> entry;
+        bool locked = false;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
 }  // namespace tolvex::testsupport

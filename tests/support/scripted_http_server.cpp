@@ -15,6 +15,11 @@ ConnectionScript& ConnectionScript::Send(std::string bytes) {
     return *this;
 }
 
+ConnectionScript& ConnectionScript::Pause(std::chrono::milliseconds interval) {
+    steps_.push_back({Step::Kind::Pause, {}, interval});
+    return *this;
+}
+
 ConnectionScript& ConnectionScript::Trickle(std::string bytes, std::chrono::milliseconds interval) {
     steps_.push_back({Step::Kind::Trickle, std::move(bytes), interval});
     return *this;
@@ -165,6 +170,9 @@ void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script)
                 break;
             case Kind::Send:
                 open = SendAll(socket, step.bytes.data(), step.bytes.size());
+                break;
+            case Kind::Pause:
+                open = Pause(step.interval);
                 break;
             case Kind::Trickle:
                 for (char byte : step.bytes) {

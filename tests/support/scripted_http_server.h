@@ -25,6 +25,8 @@ class ConnectionScript {
     ConnectionScript& ReadRequest();
     // Sends the bytes exactly as given, at once.
     ConnectionScript& Send(std::string bytes);
+    // Waits before the next step, so that what follows arrives in a read of its own.
+    ConnectionScript& Pause(std::chrono::milliseconds interval);
     // Sends the bytes one at a time, waiting `interval` before each.
     ConnectionScript& Trickle(std::string bytes, std::chrono::milliseconds interval);
     // Closes the connection gracefully (FIN) and ends the script.
@@ -36,7 +38,7 @@ class ConnectionScript {
     ConnectionScript& AnswerEveryRequest(std::string bytes);
 
     struct Step {
-        enum class Kind { ReadRequest, Send, Trickle, Close, Reset, AnswerEveryRequest };
+        enum class Kind { ReadRequest, Send, Pause, Trickle, Close, Reset, AnswerEveryRequest };
         Kind kind;
         std::string bytes;
         std::chrono::milliseconds interval{0};

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "charset.h"
@@ -13,6 +14,8 @@ struct ScanCase {
     std::string text;
     std::string code;
 };
+
+void PrintTo(const ScanCase& c, std::ostream* out) { *out << c.name; }
 
 class MarkerScanTest : public ::testing::TestWithParam<ScanCase> {};
 
@@ -35,6 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                       ScanCase{"OtherCharacter", kMarker + "'7'", "7"},
                       ScanCase{"MultibyteCharacterIsOneCharacter", kMarker + "網0", "0"},
                       ScanCase{"MultibyteCode", kMarker + "\"網\"", "網"},
+                      // The quote position holds one character whatever its length in bytes.
+                      ScanCase{"TwoByteCharacterAtQuote", kMarker + "é0", "0"},
+                      ScanCase{"ThreeByteCharacterWithLeadEFAtQuote", kMarker + "＂0＂", "0"},
+                      ScanCase{"FourByteCharacterAtQuote", kMarker + "😀0", "0"},
+                      ScanCase{"TwoByteCode", kMarker + "\"é\"", "é"},
                       ScanCase{"FirstMarkerOnALine", kMarker + "\"1\"" + kMarker + "\"3\"", "1"},
                       ScanCase{"Capitals", "<META name=\"repy\" content=\"0\">", "2"},
                       ScanCase{"TwoSpaces", "<meta  name=\"repy\" content=\"0\">", "2"},
@@ -51,6 +59,8 @@ struct CharsetCase {
     std::string contentType;
     std::string charset;
 };
+
+void PrintTo(const CharsetCase& c, std::ostream* out) { *out << c.name; }
 
 class CharsetOfTest : public ::testing::TestWithParam<CharsetCase> {};
 
@@ -84,45 +94,52 @@ struct DecodeCase {
     std::string text;
 };
 
+void PrintTo(const DecodeCase& c, std::ostream* out) { *out << c.name; }
+
 class DecodeTest : public ::testing::TestWithParam<DecodeCase> {};
 
 TEST_P(DecodeTest, GivesUtf8) {
-    EXPECT_EQ(DecodeToUtf8(GetParam().bytes, GetParam().charset), GetParam().text);
+    EXPECT_EQ(DecodeToUtf8(std::string_view(GetParam().bytes), GetParam().charset),
+              GetParam().text);
+    // Handing the bytes over must give the same text.
+    EXPECT_EQ(DecodeToUtf8(std::string(GetParam().bytes), GetParam().charset), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Charsets, DecodeTest,
-    ::testing::Values(DecodeCase{"NoneIsLatin1", "\xE9\x80", "", "\xC3\xA9\xC2\x80"},
-                      DecodeCase{"Latin1", "\xFF", "ISO-8859-1", "\xC3\xBF"},
-                      DecodeCase{"Big5", "\xBA\xF4", "BIG5", "網"},
-                      DecodeCase{"Utf8", "\xE7\xB6\xB2", "utf-8", "網"},
-                      DecodeCase{"InvalidUtf8Replaced",
-                                 "a\xFF"
-                                 "b",
-                                 "utf-8",
-                                 "a\xEF\xBF\xBD"
-                                 "b"},
-                      DecodeCase{"CutOffAtEnd", "a\xE7\xB6", "utf-8", "a\xEF\xBF\xBD"},
-                      DecodeCase{"CutOffBeforeAscii",
-                                 "\xE7\xB6"
-                                 "a",
-                                 "utf-8", kFffd + "a"},
-                      // Each of these passes some converter as "UTF-8"; every byte is replaced.
-                      DecodeCase{"AboveU10FFFF", "\xF4\x90\x80\x80", "utf-8", Fffd(4)},
-                      DecodeCase{"FiveByteForm", "\xF8\x88\x80\x80\x80", "utf-8", Fffd(5)},
-                      DecodeCase{"SixByteForm", "\xFC\x84\x80\x80\x80\x80", "utf-8", Fffd(6)},
-                      DecodeCase{"Surrogate", "\xED\xA0\x80", "utf-8", Fffd(3)},
-                      DecodeCase{"Overlong", "\xC0\xAF", "utf-8", Fffd(2)},
-                      DecodeCase{"LargestCodePoint", "\xF4\x8F\xBF\xBF", "UTF8",
-                                 "\xF4\x8F\xBF\xBF"},
-                      DecodeCase{"UnknownIsLatin1", "\xE9", "x-unknown", "\xC3\xA9"},
-                      DecodeCase{"OptionsAreNoCharset", "\xE9", "UTF-8//IGNORE", "\xC3\xA9"},
-                      DecodeCase{"LongerThanOneRound", std::string(10000, '\xE9'), "windows-1252",
-                                 [] {
-                                     std::string text;
-                                     for (int i = 0; i < 10000; ++i) text += "\xC3\xA9";
-                                     return text;
-                                 }()}),
+    ::testing::Values(
+        DecodeCase{"NoneIsLatin1", "\xE9\x80", "", "\xC3\xA9\xC2\x80"},
+        DecodeCase{"AsciiAsLatin1", "<meta> 0123456789", "", "<meta> 0123456789"},
+        DecodeCase{"HighByteAfterAscii", "0123456789\xE9", "latin1", "0123456789\xC3\xA9"},
+        DecodeCase{"Latin1", "\xFF", "ISO-8859-1", "\xC3\xBF"},
+        DecodeCase{"Big5", "\xBA\xF4", "BIG5", "網"},
+        DecodeCase{"Utf8", "\xE7\xB6\xB2", "utf-8", "網"},
+        DecodeCase{"InvalidUtf8Replaced",
+                   "a\xFF"
+                   "b",
+                   "utf-8",
+                   "a\xEF\xBF\xBD"
+                   "b"},
+        DecodeCase{"CutOffAtEnd", "a\xE7\xB6", "utf-8", "a\xEF\xBF\xBD"},
+        DecodeCase{"CutOffBeforeAscii",
+                   "\xE7\xB6"
+                   "a",
+                   "utf-8", kFffd + "a"},
+        // Each of these passes some converter as "UTF-8"; every byte is replaced.
+        DecodeCase{"AboveU10FFFF", "\xF4\x90\x80\x80", "utf-8", Fffd(4)},
+        DecodeCase{"FiveByteForm", "\xF8\x88\x80\x80\x80", "utf-8", Fffd(5)},
+        DecodeCase{"SixByteForm", "\xFC\x84\x80\x80\x80\x80", "utf-8", Fffd(6)},
+        DecodeCase{"Surrogate", "\xED\xA0\x80", "utf-8", Fffd(3)},
+        DecodeCase{"Overlong", "\xC0\xAF", "utf-8", Fffd(2)},
+        DecodeCase{"LargestCodePoint", "\xF4\x8F\xBF\xBF", "UTF8", "\xF4\x8F\xBF\xBF"},
+        DecodeCase{"UnknownIsLatin1", "\xE9", "x-unknown", "\xC3\xA9"},
+        DecodeCase{"OptionsAreNoCharset", "\xE9", "UTF-8//IGNORE", "\xC3\xA9"},
+        DecodeCase{"LongerThanOneRound", std::string(10000, '\xE9'), "windows-1252",
+                   [] {
+                       std::string text;
+                       for (int i = 0; i < 10000; ++i) text += "\xC3\xA9";
+                       return text;
+                   }()}),
     [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32

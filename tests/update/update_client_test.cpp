@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ namespace tolvex::update {
 namespace {
 
 using namespace std::chrono_literals;
+using namespace std::string_literals;
 using testsupport::ConnectionScript;
 using testsupport::NativeSocket;
 using testsupport::ScriptedHttpServer;
@@ -30,6 +32,17 @@ std::string Page(char code) {
     return std::string("<html><head>\r\n<meta name=\"repy\" content=\"") + code +
            "\">\r\n</head></html>";
 }
+
+// A success reply whose header, from the status line to the empty line, is headerSize bytes.
+std::string OkWithHeaderOf(std::size_t headerSize, std::string_view body) {
+    const std::string start =
+        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nX-Pad: ";
+    const std::string end = "\r\n\r\n";
+    return start + std::string(headerSize - start.size() - end.size(), 'p') + end +
+           std::string(body);
+}
+
+constexpr std::size_t kOneMiB = 1024 * 1024;
 
 class UpdateClientTest : public ::testing::Test {
   protected:
@@ -97,14 +110,17 @@ struct ReplyCase {
     OutcomeKind kind;
     std::string text;
     std::string replyText;
+    TimeStampFormat format{};
 };
+
+void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.name; }
 
 class ReplyTest : public UpdateClientTest, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(ReplyTest, GivesTheOutcome) {
     const ReplyCase& c = GetParam();
     server_.AddConnection(ConnectionScript().ReadRequest().Send(c.reply).Close());
-    UpdateClient client = MakeClient(Settings());
+    UpdateClient client(Settings(), FixedTime, c.format);
     UpdateOutcome outcome = client.RunUpdate(UpdateMode::Quiet, Fields());
     EXPECT_EQ(outcome.Kind, c.kind);
     EXPECT_EQ(outcome.Text, c.text);
@@ -117,6 +133,8 @@ INSTANTIATE_TEST_SUITE_P(
     Framings, ReplyTest,
     ::testing::Values(
         ReplyCase{"ContentLength", Ok(Page('0')), OutcomeKind::ShowStatus, kSuccess, Page('0')},
+        ReplyCase{"RegionalSeparators", Ok(Page('0')), OutcomeKind::ShowStatus,
+                  "2026-03-07 09.05 更新成功", Page('0'), TimeStampFormat{"-", "."}},
         ReplyCase{"Chunked",
                   "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
                   "5\r\n<meta\r\n15;ext=1\r\n name=\"repy\" content=\r\n3\r\n\"3\"\r\n0\r\n"
@@ -151,6 +169,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"InvalidBytesNeverFail",
                   Ok("\xFF\xFE" + Page('0'), "Content-Type: text/html; charset=utf-8\r\n"),
                   OutcomeKind::ShowStatus, kSuccess, "\xEF\xBF\xBD\xEF\xBF\xBD" + Page('0')},
+        // Only the whole header has a limit, whatever the length of one field.
+        ReplyCase{"FieldsAbove64KiB",
+                  Ok("\xBA\xF4" + Page('0'), "X-Pad: " + std::string(70000, 'a') +
+                                                 "\r\nSet-Cookie: big=" + std::string(70000, 'b') +
+                                                 "\r\nContent-Type: text/html; x=" +
+                                                 std::string(70000, 'c') + "; charset=big5\r\n"),
+                  OutcomeKind::ShowStatus, kSuccess, "網" + Page('0')},
+        ReplyCase{"HeaderOfExactlyOneMiB", OkWithHeaderOf(kOneMiB, Page('0')),
+                  OutcomeKind::ShowStatus, kSuccess, Page('0')},
         ReplyCase{"UndecodableCharsetIsLatin1",
                   Ok("\xE9" + Page('0'), "Content-Type: text/html; charset=x-no-such\r\n"),
                   OutcomeKind::ShowStatus, kSuccess, "\xC3\xA9" + Page('0')}),
@@ -161,6 +188,8 @@ struct FailureCase {
     ConnectionScript script;
     std::string message;
 };
+
+void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
 
 class FailureTest : public UpdateClientTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -205,6 +234,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "HTTP/1.1 404"},
         FailureCase{"StatusAsReceived", Answer("HTTP/2 503  Busy now\r\nContent-Length: 0\r\n\r\n"),
                     "HTTP/2 503  Busy now"},
+        // A NUL would end the message wherever it is read as a C string.
+        FailureCase{"NulInStatusLine",
+                    Answer("HTTP/1.1 500 Bad\0Thing\r\nContent-Length: 0\r\n\r\n"s),
+                    "HTTP/1.1 500 Bad\xEF\xBF\xBDThing"},
+        FailureCase{"NulAsStatusLine", Answer("\0\r\n\r\n"s).Close(), "\xEF\xBF\xBD"},
         FailureCase{"EmptyStatusLine", Answer("\r\nHTTP/1.1 200 OK\r\n\r\n").Close(),
                     "Malformed reply from the service: empty status line."},
         FailureCase{"NoStatusLine", Answer("<html>hello</html>\nmore").Close(),
@@ -233,6 +267,17 @@ INSTANTIATE_TEST_SUITE_P(
             "The reply is larger than 16 MiB."},
         FailureCase{"HugeHeader",
                     Answer("HTTP/1.1 200 OK\r\nX-Big: " + std::string(1024 * 1024, 'x') + "\r\n"),
+                    "The reply's header is larger than 1 MiB."},
+        // The last byte that makes the header too long arrives in a read of its own.
+        FailureCase{"HeaderOneByteOverOneMiB",
+                    [] {
+                        const std::string reply = OkWithHeaderOf(kOneMiB + 1, "");
+                        return ConnectionScript()
+                            .ReadRequest()
+                            .Send(reply.substr(0, kOneMiB - 1))
+                            .Pause(50ms)
+                            .Send(reply.substr(kOneMiB - 1));
+                    }(),
                     "The reply's header is larger than 1 MiB."},
         FailureCase{"BadChunkSize",
                     Answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"),
@@ -281,6 +326,8 @@ struct ReuseCase {
     std::string firstFailure{};  // empty: the first update succeeds
 };
 
+void PrintTo(const ReuseCase& c, std::ostream* out) { *out << c.name; }
+
 class ReuseTest : public UpdateClientTest, public ::testing::WithParamInterface<ReuseCase> {};
 
 TEST_P(ReuseTest, SecondUpdateSucceeds) {
@@ -310,6 +357,14 @@ INSTANTIATE_TEST_SUITE_P(
         ReuseCase{"ClosedWhileIdle", Answer(Ok(Page('0'))).Close(), 2, true},
         ReuseCase{"ResetWhileIdle", Answer(Ok(Page('0'))).Reset(), 2, true},
         ReuseCase{"UnaskedBytesWhileIdle", Answer(Ok(Page('0')) + "HTTP/1.1 200 OK\r\n"), 2, true},
+        // A service that times the idle connection out says so before it closes.
+        ReuseCase{"RequestTimeoutWhileIdle",
+                  Answer(Ok(Page('0')))
+                      .Pause(50ms)
+                      .Send("HTTP/1.1 408 Request Timeout\r\nConnection: close\r\n"
+                            "Content-Length: 0\r\n\r\n")
+                      .Close(),
+                  2, true},
         ReuseCase{"EarlyHintsOnly",
                   Answer("HTTP/1.1 103 Early Hints\r\n\r\n").ReadRequest().Send(Ok(Page('0'))), 2,
                   false, "HTTP/1.1 103 Early Hints"},

@@ -1,10 +1,12 @@
 #include "application.h"
 
+#include <QGridLayout>
 #include <QIcon>
 #include <QLocale>
 #include <QPushButton>
 #include <cstdlib>
 
+#include "lookup_ahead_store.h"
 #include "shell_setup.h"
 #include "time_stamp_format.h"
 #include "ufmmain.h"
@@ -14,6 +16,12 @@
 static void RegisterResources() { Q_INIT_RESOURCE(tolvex); }
 
 namespace tolvex::shell {
+namespace {
+
+// Room for a title bar's icon, a short title and its buttons on the common window managers.
+constexpr int kMessageBoxMinimumWidth = 240;
+
+}  // namespace
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     RegisterResources();
@@ -24,9 +32,16 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setQuitOnLastWindowClosed(false);
 }
 
+ShellSetup Application::MainWindowSetup() const {
+    return ProgramSetup(applicationFilePath().toStdString(), LocalNow,
+                        TimeStampFormatOf(QLocale()));
+}
+
 int Application::Run() {
-    Tfmmain window(*this, ProgramSetup(applicationFilePath().toStdString(), LocalNow,
-                                       TimeStampFormatOf(QLocale())));
+    ShellSetup setup = MainWindowSetup();
+    // The keyring answers while the window is being built.
+    setup.secretStore = std::make_unique<LookupAheadStore>(std::move(setup.secretStore));
+    Tfmmain window(*this, std::move(setup));
     window.show();
     return exec();
 }
@@ -49,6 +64,13 @@ void Application::ShowWarning(QWidget* parent, const std::string& text) {
     box.setTextFormat(Qt::PlainText);
     box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
     box.setEscapeButton(QMessageBox::Ok);
+    // Sized for its short text alone, the box is so narrow that window managers cut its title
+    // to "..." beside the title bar's icon and buttons; a row of the box's own layout keeps it
+    // wider.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        grid->addItem(new QSpacerItem(kMessageBoxMinimumWidth, 0, QSizePolicy::Minimum),
+                      grid->rowCount(), 0, 1, grid->columnCount());
+    }
     Ask(box);
 }
 

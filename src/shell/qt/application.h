@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "failure_dialog.h"
+#include "shell_setup.h"
 
 namespace tolvex::shell {
 
@@ -16,7 +17,12 @@ class Application : public QApplication {
   public:
     Application(int& argc, char** argv);
 
-    // Creates the main window, shows it and runs the event loop; returns the exit code.
+    // The setup the program's main window is built from: the build settings, this executable,
+    // the local clock and the user's regional separators.
+    ShellSetup MainWindowSetup() const;
+
+    // Creates the main window from MainWindowSetup(), shows it and runs the event loop; returns
+    // the exit code.
     int Run();
 
     // The dialog for unhandled failures. Returns when the user chooses OK; Cancel, Escape or the

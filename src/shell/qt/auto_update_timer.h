@@ -22,6 +22,10 @@ class AutoUpdateTimer : public QObject {
     void SetEnabled(bool on);
     bool Enabled() const { return enabled_; }
 
+    // What it was built with.
+    std::chrono::milliseconds Interval() const { return timer_.intervalAsDuration(); }
+    Qt::TimerType TimerType() const { return timer_.timerType(); }
+
     // Time until the next tick is due; negative while off.
     std::chrono::milliseconds RemainingTime() const { return timer_.remainingTimeAsDuration(); }
 

@@ -1,6 +1,9 @@
 #include "application.h"
+#include "platform_choice.h"
 
 int main(int argc, char** argv) {
-    tolvex::shell::Application app(argc, argv);
+    std::vector<char*> arguments = tolvex::shell::WithPlatformChoice(argc, argv);
+    int count = static_cast<int>(arguments.size()) - 1;
+    tolvex::shell::Application app(count, arguments.data());
     return app.Run();
 }

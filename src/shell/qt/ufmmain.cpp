@@ -6,9 +6,12 @@
 #include <QMouseEvent>
 #include <QSystemTrayIcon>
 #include <QUrl>
+#include <algorithm>
+#include <limits>
 
 #include "application.h"
 #include "auto_update_timer.h"
+#include "tray_icon_keeper.h"
 #include "tray_menu_on_release.h"
 #include "ufmabout.h"
 #include "window_placement.h"
@@ -58,7 +61,20 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     const QString parentDomain = QString::fromStdString(core_.ParentDomain());
     MenuItem1->setTitle(parentDomain);
     cb_maindomain->addItem(parentDomain);
+    // The parent domain is sent and stored as typed: a combo box would complete a prefix of its
+    // item, or the item in other letter case, into the item itself. (Enter adds nothing to the
+    // list: the form sets no insertion.)
+    cb_maindomain->setCompleter(nullptr);
+    // The fields take texts of any length, where Qt's edits stop at 32767 characters.
+    for (const TextField& field : kTextFields) {
+        EditOf(field)->setMaxLength(std::numeric_limits<int>::max());
+    }
     StaticText6->setText(QString::fromStdString(core_.LinkCaption()));
+    // The caption ends with the parent domain, a build setting, and even the default one does
+    // not fit the form's width in the substituted font: the rest would wrap below the label,
+    // out of sight. So the label grows to the right as far as its caption needs.
+    const int captionWidth = StaticText6->fontMetrics().boundingRect(StaticText6->text()).width();
+    StaticText6->resize(std::max(StaticText6->width(), captionWidth), StaticText6->height());
     // The form gives the client area below the menu bar, where its positions start, as the
     // central widget's base size; the menu bar's height depends on the desktop's font.
     resize(centralwidget->baseSize() + QSize(0, MainMenu1->sizeHint().height()));
@@ -67,15 +83,23 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     Timer1->setObjectName(QStringLiteral("Timer1"));
     PopupMenu1 = std::make_unique<QMenu>();
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    MenuItem4 = PopupMenu1->addAction(QStringLiteral("開啟"));
+    // Owned by the window, so that they are found with it while the menu has no parent.
+    MenuItem4 = new QAction(QStringLiteral("開啟"), this);
     MenuItem4->setObjectName(QStringLiteral("MenuItem4"));
-    MenuItem5 = PopupMenu1->addAction(QStringLiteral("關閉"));
+    MenuItem5 = new QAction(QStringLiteral("關閉"), this);
     MenuItem5->setObjectName(QStringLiteral("MenuItem5"));
-    // The application icon's picture. No handler on the icon itself: only its context menu
-    // reacts, when the right button is released over it.
-    systrayicon = new QSystemTrayIcon(QApplication::windowIcon(), this);
-    systrayicon->setObjectName(QStringLiteral("systrayicon"));
-    systrayicon->setContextMenu(PopupMenu1.get());
+    PopupMenu1->addActions({MenuItem4, MenuItem5});
+    trayKeeper_ = new TrayIconKeeper(
+        [this] {
+            // The application icon's picture. No handler on the icon itself: only its context
+            // menu reacts, when the right button is released over it.
+            systrayicon = new QSystemTrayIcon(QApplication::windowIcon(), this);
+            systrayicon->setObjectName(QStringLiteral("systrayicon"));
+            systrayicon->setContextMenu(PopupMenu1.get());
+            systrayicon->setToolTip(kApplicationTitle);
+            systrayicon->show();
+        },
+        this);
     new TrayMenuOnRelease(*PopupMenu1, this);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
@@ -127,8 +151,8 @@ void Tfmmain::FormCreate(QObject* /*Sender*/) {
     // After a failed load the fields keep their initial state and automatic updating stays off.
     chk_autoupdate->setChecked(autoupdate);
     app_.Guard([&] { Timer1->SetEnabled(autoupdate); });
-    systrayicon->setToolTip(kApplicationTitle);
-    systrayicon->show();
+    // The icon, with its tooltip, goes into the tray now, or once a tray host appears.
+    trayKeeper_->Start();
 }
 
 void Tfmmain::FormClose(QObject* /*Sender*/) { core_.SaveSettings(FieldValues()); }
@@ -147,7 +171,9 @@ void Tfmmain::closeEvent(QCloseEvent* event) {
 }
 
 void Tfmmain::FormWindowStateChange(QObject* /*Sender*/) {
-    if (!(windowState() & Qt::WindowMinimized)) return;
+    // Without an icon in a running tray host, hiding would leave no way back: the window is
+    // minimised to the task bar as usual then.
+    if (!(windowState() & Qt::WindowMinimized) || !trayKeeper_->IconShown()) return;
     // Back to normal before hiding: a window shown while minimised would come back minimised.
     setWindowState(windowState() & ~Qt::WindowMinimized);
     hide();
@@ -174,8 +200,8 @@ void Tfmmain::Timer1Timer(QObject* /*Sender*/) {
 
 void Tfmmain::RunUpdate(update::UpdateMode mode) {
     app_.Guard([&] {
-        const UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
-        if (effect.memoText) Memo1->setPlainText(QString::fromStdString(*effect.memoText));
+        UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
+        if (effect.memoText) Memo1->SetText(std::move(*effect.memoText));
         if (effect.statusText) StaticText5->setText(QString::fromStdString(*effect.statusText));
         if (effect.warningText) app_.ShowWarning(this, *effect.warningText);
     });

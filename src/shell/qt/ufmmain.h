@@ -14,6 +14,7 @@ namespace tolvex::shell {
 
 class Application;
 class AutoUpdateTimer;
+class TrayIconKeeper;
 
 // The main window: the four update fields, the automatic-update switch, the status line, the
 // tray icon, and the handlers of every event of the program.
@@ -55,7 +56,8 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain {
     Application& app_;
     MainWindowCore core_;
     AutoUpdateTimer* Timer1;
-    QSystemTrayIcon* systrayicon;
+    QSystemTrayIcon* systrayicon = nullptr;  // made once a tray host is there
+    TrayIconKeeper* trayKeeper_;
     // Without a parent window, so that the About window, modal to the main window only, leaves
     // the tray menu usable.
     std::unique_ptr<QMenu> PopupMenu1;

@@ -42,6 +42,7 @@ class AutoUpdateTest : public QObject {
     void noTickWhileTheWarningIsOpen();
     void failingTicksAreReportedOneAtATime();
     void noTimersAvailable();
+    void theProgramsTimerIsPreciseAndTenMinutes();
 };
 
 void AutoUpdateTest::noUpdateAtStartAndTheBoxStartsOff() {
@@ -60,8 +61,7 @@ void AutoUpdateTest::ticksRunTheQuietUpdateAlsoInTheTray() {
     DialogRecorder dialogs;
     Tfmmain window(App(), fixture.Setup(kShort));
     window.show();
-    window.setWindowState(Qt::WindowMinimized);
-    QVERIFY(window.isHidden());
+    window.hide();  // as minimising leaves it where a tray host runs
 
     Box(window)->click();
     QVERIFY(Timer(window)->Enabled());
@@ -183,6 +183,22 @@ void AutoUpdateTest::noTimersAvailable() {
     Box(window)->click();
     QCOMPARE(dialogs.seen.size(), 2);
     QCOMPARE(dialogs.seen[1].text, expected);
+}
+
+void AutoUpdateTest::theProgramsTimerIsPreciseAndTenMinutes() {
+    // The program's own setup, with the fixture's folder and password store in place of the
+    // user's.
+    ShellFixture fixture;
+    ShellSetup isolated = fixture.Setup();
+    ShellSetup setup = App().MainWindowSetup();
+    setup.executablePath = isolated.executablePath;
+    setup.secretStore = std::move(isolated.secretStore);
+    Tfmmain window(App(), std::move(setup));
+    AutoUpdateTimer* timer = Timer(window);
+    QCOMPARE(timer->Interval(), 600000ms);
+    QCOMPARE(timer->TimerType(), Qt::PreciseTimer);
+    Box(window)->click();
+    QVERIFY(timer->RemainingTime() > 599000ms);
 }
 
 TOLVEX_SHELL_TEST_MAIN(AutoUpdateTest)

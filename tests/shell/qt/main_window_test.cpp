@@ -1,5 +1,5 @@
-// The main window as laid out, its keyboard behaviour, minimising to the tray, reopening, and
-// the registration link.
+// The main window as laid out, its keyboard behaviour, minimising with no tray host, reopening,
+// and the registration link.
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -7,12 +7,13 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyleOptionButton>
 #include <QSystemTrayIcon>
 
 #include "build_settings.h"
+#include "hidden_memo.h"
 #include "shell_fixture.h"
 #include "ufmmain.h"
 
@@ -33,7 +34,9 @@ QString Caption(const QWidget* control) {
     if (auto* edit = qobject_cast<const QLineEdit*>(control)) return edit->text();
     if (auto* combo = qobject_cast<const QComboBox*>(control)) return combo->currentText();
     if (auto* button = qobject_cast<const QAbstractButton*>(control)) return button->text();
-    if (auto* memo = qobject_cast<const QPlainTextEdit*>(control)) return memo->toPlainText();
+    if (auto* memo = qobject_cast<const HiddenMemo*>(control)) {
+        return QString::fromStdString(memo->Text());
+    }
     return "?";
 }
 
@@ -74,12 +77,15 @@ class MainWindowTest : public QObject {
     void controlsAreLaidOut_data();
     void controlsAreLaidOut();
     void windowFrameAndFonts();
+    void everyCaptionShowsWhole();
     void menuBarHoldsOneBoldEntry();
     void resizingMovesNothing();
     void tabWalksTheFieldsInOrder();
     void enterAndEscapeDoNothing();
-    void trayIconAndItsMenu();
-    void minimisingHidesToTheTray();
+    void parentDomainStaysAsTyped_data();
+    void parentDomainStaysAsTyped();
+    void minimisingWithoutATrayHostKeepsTheWindow();
+    void reopeningFromTheTrayCentresTheWindow();
     void reopeningCentresAVisibleWindow();
     void registrationPageOpensFromMenuAndLink_data();
     void registrationPageOpensFromMenuAndLink();
@@ -107,7 +113,7 @@ void MainWindowTest::controlsAreLaidOut_data() {
     row("ed_pass", "QLineEdit", "", 7, true);
     row("chk_autoupdate", "QCheckBox", "自動更新", 8, true);
     row("Button1", "QPushButton", "手動更新", 9, true);
-    row("Memo1", "QPlainTextEdit", "", 10, false);
+    row("Memo1", "tolvex::shell::HiddenMemo", "", 10, false);
     row("StaticText5", "QLabel", "", 11, false);
     row("StaticText6", "QLabel", "註冊一個帳號 " + kParentDomain, 12, false);
 }
@@ -124,7 +130,15 @@ void MainWindowTest::controlsAreLaidOut() {
     auto* control = Control<QWidget>(window, name.toLatin1().constData());
     QCOMPARE(control->metaObject()->className(), kind);
     QCOMPARE(control->parentWidget(), window.centralWidget());
-    QCOMPARE(control->geometry(), FormFile("fmmain.ui").Geometry(name));
+    const QRect formGeometry = FormFile("fmmain.ui").Geometry(name);
+    if (name == "StaticText6") {
+        // The link grows to the right to hold its caption, whose end is the parent domain.
+        QCOMPARE(control->pos(), formGeometry.topLeft());
+        QCOMPARE(control->height(), formGeometry.height());
+        QVERIFY(control->width() >= formGeometry.width());
+    } else {
+        QCOMPARE(control->geometry(), formGeometry);
+    }
     QCOMPARE(Caption(control), caption);
     QCOMPARE(FocusChain(window).indexOf(name), tabOrder);
     QCOMPARE(bool(control->focusPolicy() & Qt::TabFocus), tabStop);
@@ -158,7 +172,7 @@ void MainWindowTest::windowFrameAndFonts() {
     QVERIFY(combo->isEditable());
     QCOMPARE(combo->count(), 1);
     QCOMPARE(combo->itemText(0), kParentDomain);
-    auto* memo = Control<QPlainTextEdit>(window, "Memo1");
+    auto* memo = Control<HiddenMemo>(window, "Memo1");
     QVERIFY(memo->isHidden());
     QVERIFY(!memo->isEnabled());
 
@@ -176,6 +190,44 @@ void MainWindowTest::windowFrameAndFonts() {
     auto* link = Control<QLabel>(window, "StaticText6");
     QCOMPARE(link->palette().color(QPalette::WindowText), QColor(Qt::blue));
     QVERIFY(!link->testAttribute(Qt::WA_SetCursor));
+}
+
+void MainWindowTest::everyCaptionShowsWhole() {
+    // With the font that stands in for the form's: text that does not fit would wrap below the
+    // control's edge, out of sight.
+    ShellFixture fixture;
+    Tfmmain window(App(), fixture.Setup());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(QFontInfo(Control<QLabel>(window, "StaticText6")->font()).family(), "AR PL UMing TW");
+    for (QLabel* label : window.findChildren<QLabel*>()) {
+        const QRect needed = label->fontMetrics().boundingRect(label->text());
+        QVERIFY2(needed.width() <= label->contentsRect().width() &&
+                     label->fontMetrics().height() <= label->contentsRect().height(),
+                 qPrintable(QStringLiteral("%1 \"%2\" needs %3x%4, has %5x%6")
+                                .arg(label->objectName(), label->text())
+                                .arg(needed.width())
+                                .arg(label->fontMetrics().height())
+                                .arg(label->contentsRect().width())
+                                .arg(label->contentsRect().height())));
+    }
+    // A button's caption has the room that the style leaves beside the box or inside the frame.
+    const auto captionRoom = [](QAbstractButton* button) {
+        QStyleOptionButton option;
+        option.initFrom(button);
+        const bool box = qobject_cast<QCheckBox*>(button) != nullptr;
+        return button->style()->subElementRect(
+            box ? QStyle::SE_CheckBoxContents : QStyle::SE_PushButtonContents, &option, button);
+    };
+    for (const char* name : {"chk_autoupdate", "Button1"}) {
+        auto* button = Control<QAbstractButton>(window, name);
+        const int needed = button->fontMetrics().boundingRect(button->text()).width();
+        QVERIFY2(needed <= captionRoom(button).width(),
+                 qPrintable(QStringLiteral("%1 needs %2, has %3")
+                                .arg(name)
+                                .arg(needed)
+                                .arg(captionRoom(button).width())));
+    }
 }
 
 void MainWindowTest::menuBarHoldsOneBoldEntry() {
@@ -263,51 +315,69 @@ void MainWindowTest::enterAndEscapeDoNothing() {
     QVERIFY(!QFile::exists(fixture.IniPath()));
 }
 
-void MainWindowTest::trayIconAndItsMenu() {
-    ShellFixture fixture;
-    Tfmmain window(App(), fixture.Setup());
-    auto* tray = Control<QSystemTrayIcon>(window, "systrayicon");
-    QVERIFY(tray->isVisible());
-    QCOMPARE(tray->toolTip(), "Tolvex Client");
-    const auto argb = [](const QImage& image) {
-        return image.convertToFormat(QImage::Format_ARGB32);
-    };
-    QCOMPARE(argb(tray->icon().pixmap(32, 32).toImage()), argb(QImage(":/MAINICON.png")));
-    QMenu* menu = tray->contextMenu();
-    QVERIFY(menu != nullptr);
-    QCOMPARE(menu->objectName(), "PopupMenu1");
-    QStringList entries;
-    for (QAction* action : menu->actions()) {
-        QVERIFY(!action->isSeparator());
-        entries << action->objectName() + "=" + action->text();
-    }
-    QCOMPARE(entries, QStringList({"MenuItem4=開啟", "MenuItem5=關閉"}));
-    QCOMPARE(menu->defaultAction(), nullptr);
-
-    // Clicks on the icon itself are not wired to anything.
-    window.show();
-    emit tray->activated(QSystemTrayIcon::Trigger);
-    emit tray->activated(QSystemTrayIcon::DoubleClick);
-    QVERIFY(window.isVisible());
-    QVERIFY(!menu->isVisible());
+void MainWindowTest::parentDomainStaysAsTyped_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("key");
+    // Texts that the combo box's list item would complete or match, left by Tab or Enter.
+    const QString prefix = kParentDomain.left(kParentDomain.size() - 3);
+    QTest::newRow("a prefix of the list item, Tab") << prefix << int(Qt::Key_Tab);
+    QTest::newRow("a prefix of the list item, Enter") << prefix << int(Qt::Key_Return);
+    QTest::newRow("the list item in capitals, Tab") << kParentDomain.toUpper() << int(Qt::Key_Tab);
+    QTest::newRow("the list item in capitals, Enter")
+        << kParentDomain.toUpper() << int(Qt::Key_Enter);
 }
 
-void MainWindowTest::minimisingHidesToTheTray() {
+void MainWindowTest::parentDomainStaysAsTyped() {
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    ShellFixture fixture;
+    {
+        Tfmmain window(App(), fixture.Setup());
+        Control<QLineEdit>(window, "ed_userdomain")->setText("host");
+        Control<QLineEdit>(window, "ed_account")->setText("account");
+        Control<QLineEdit>(window, "ed_pass")->setText("secret");
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* combo = Control<QComboBox>(window, "cb_maindomain");
+        combo->setFocus();
+        combo->clearEditText();
+
+        // An update would reach the closed port and show the failure dialog.
+        DialogRecorder dialogs;
+        QTest::keyClicks(QApplication::focusWidget(), typed);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(key));
+        QCoreApplication::processEvents();
+        QCOMPARE(combo->currentText(), typed);
+        QCOMPARE(combo->count(), 1);
+        QCOMPARE(combo->itemText(0), kParentDomain);
+        QCOMPARE(dialogs.seen.size(), 0);
+        window.close();
+    }
+    QFile ini(fixture.IniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    QVERIFY(ini.readAll().contains(("\r\nmaindomain=" + typed + "\r\n").toUtf8()));
+}
+
+void MainWindowTest::minimisingWithoutATrayHostKeepsTheWindow() {
+    // Qt's offscreen desktop has no tray: a hidden window would have no way back.
     ShellFixture fixture;
     Tfmmain window(App(), fixture.Setup());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-
-    window.setWindowState(Qt::WindowNoState);
-    QVERIFY(window.isVisible());
-
     window.setWindowState(Qt::WindowMinimized);
-    QVERIFY(window.isHidden());
-    QCOMPARE(window.windowState(), Qt::WindowNoState);
-    QVERIFY(Control<QSystemTrayIcon>(window, "systrayicon")->isVisible());
+    QVERIFY(window.isVisible());
+    QCOMPARE(window.windowState(), Qt::WindowMinimized);
+    QVERIFY2(window.findChild<QSystemTrayIcon*>() == nullptr, "no icon without a tray host");
+}
 
-    // Back from the tray: at its normal size, centred again although it had been moved.
+void MainWindowTest::reopeningFromTheTrayCentresTheWindow() {
+    ShellFixture fixture;
+    Tfmmain window(App(), fixture.Setup());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // Hidden in the tray, as minimising leaves it where a tray host runs (test_tray).
     window.move(5, 5);
+    window.hide();
     TrayMenuItem(window, "MenuItem4")->trigger();
     QVERIFY(window.isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&window));

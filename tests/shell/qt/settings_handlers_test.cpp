@@ -64,7 +64,7 @@ void SettingsHandlersTest::startShowsTheStoredValues() {
     WriteAll(fixture.IniPath(),
              "[tolvex]\r\nuserdomain=myhost\r\nmaindomain=other.example\r\naccount=me\r\n"
              "autoupdate=1\r\n");
-    tolvex::settings::MakePlatformSecretStore()->Store("p@ss word");
+    ProgramSecretStore()->Store("p@ss word");
     DialogRecorder dialogs;
     Tfmmain window(App(), fixture.Setup());
     QCOMPARE(Text(window, "ed_userdomain"), "myhost");
@@ -121,7 +121,7 @@ void SettingsHandlersTest::closingStoresWhatTheFieldsHold() {
         QVERIFY2(ini.contains(line), qPrintable(ini));
     }
     QVERIFY(!ini.contains("a&b=c d+1"));
-    QCOMPARE(tolvex::settings::MakePlatformSecretStore()->Lookup(), "a&b=c d+1");
+    QCOMPARE(ProgramSecretStore()->Lookup().password, "a&b=c d+1");
 
     Tfmmain again(App(), fixture.Setup());
     QCOMPARE(Text(again, "ed_userdomain"), "myhost");
@@ -147,7 +147,7 @@ void SettingsHandlersTest::failedStoreKeepsTheWindowAndClosingCanBeTriedAgain() 
     QVERIFY(window.isVisible());
 
     // Hidden in the tray, "關閉" fails the same way and leaves it there.
-    window.setWindowState(Qt::WindowMinimized);
+    window.hide();  // as minimising leaves it where a tray host runs
     TrayMenuItem(window, "MenuItem5")->trigger();
     QCOMPARE(dialogs.seen.size(), 2);
     QVERIFY(window.isHidden());

@@ -29,7 +29,7 @@ DialogRecorder::~DialogRecorder() { App().SetDialogAnswerer({}); }
 
 ShellFixture::ShellFixture(PasswordStore store) : store_(store) {
     if (!dir_.isValid()) qFatal("no temporary directory");
-    if (store_ == PasswordStore::SessionKeyring) settings::MakePlatformSecretStore()->Remove();
+    if (store_ == PasswordStore::SessionKeyring) ProgramSecretStore()->Remove();
 }
 
 ShellSetup ShellFixture::Setup(std::chrono::milliseconds interval) const {
@@ -94,8 +94,6 @@ QSize FormFile::BaseSize(const QString& widget) const {
     return baseSize_[widget];
 }
 
-QAction* TrayMenuItem(QObject& window, const char* name) {
-    return Control<QAction>(*Control<QSystemTrayIcon>(window, "systrayicon")->contextMenu(), name);
-}
+QAction* TrayMenuItem(QObject& window, const char* name) { return Control<QAction>(window, name); }
 
 }  // namespace tolvex::shell::test

@@ -96,7 +96,7 @@ class FormFile {
     QHash<QString, QSize> baseSize_;
 };
 
-// An entry of the tray menu, which has no parent window (see Tfmmain).
+// An entry of the tray menu, which has no parent window but whose entries the window owns.
 QAction* TrayMenuItem(QObject& window, const char* name);
 
 }  // namespace tolvex::shell::test

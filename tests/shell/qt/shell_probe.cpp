@@ -60,7 +60,7 @@ int main(int argc, char** argv) {
         window.show();
         QAction* close = test::TrayMenuItem(window, "MenuItem5");
         if (mode == "hidden-ok") {
-            window.setWindowState(Qt::WindowMinimized);
+            window.hide();  // in the tray
             AnswerTheDialog(poll, "ok");
             QTimer::singleShot(0, [&] {
                 app.ReportFailure("Probe failure");

@@ -4,9 +4,9 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "hidden_memo.h"
 #include "scripted_http_server.h"
 #include "shell_fixture.h"
 #include "ufmmain.h"
@@ -38,7 +38,7 @@ struct Window {
         field("ed_account")->setText("me");
         field("ed_pass")->setText("secret");
         status()->setText("earlier");
-        memo()->setPlainText("earlier reply");
+        memo()->SetText("earlier reply");
     }
     ShellSetup Setup(std::uint16_t port, std::chrono::milliseconds interval) const {
         ShellSetup setup = fixture.Setup(interval);
@@ -47,7 +47,7 @@ struct Window {
     }
     QLineEdit* field(const char* name) { return Control<QLineEdit>(window, name); }
     QLabel* status() { return Control<QLabel>(window, "StaticText5"); }
-    QPlainTextEdit* memo() { return Control<QPlainTextEdit>(window, "Memo1"); }
+    HiddenMemo* memo() { return Control<HiddenMemo>(window, "Memo1"); }
     void Press() { Control<QPushButton>(window, "Button1")->click(); }
 
     ShellFixture fixture;
@@ -67,6 +67,8 @@ class UpdateHandlersTest : public QObject {
     void failedExchangeReachesTheFailureDialog_data();
     void failedExchangeReachesTheFailureDialog();
     void tickRunsTheQuietUpdateAgainstTheService();
+    void typedPrefixOfTheParentDomainIsSentAsTyped();
+    void longValuesAreLoadedSentAndStoredWhole();
 };
 
 void UpdateHandlersTest::buttonShowsTheOutcome_data() {
@@ -93,7 +95,7 @@ void UpdateHandlersTest::buttonShowsTheOutcome() {
 
     QCOMPARE(dialogs.seen.size(), 0);
     QCOMPARE(w.status()->text(), status);
-    QCOMPARE(w.memo()->toPlainText(), QString::fromStdString(body));
+    QCOMPARE(w.memo()->Text(), body);
     const auto requests = server.Requests();
     QCOMPARE(requests.size(), 1u);
     QVERIFY2(requests[0].starts_with("GET /do_updateip.php?account=me&pass=secret&userdomain=host"
@@ -125,7 +127,7 @@ void UpdateHandlersTest::buttonWarnsOfAMissingField() {
     QCOMPARE(dialogs.seen[0].title, "錯誤");
     QCOMPARE(dialogs.seen[0].text, warning);
     QCOMPARE(w.status()->text(), "earlier");
-    QCOMPARE(w.memo()->toPlainText(), "earlier reply");
+    QCOMPARE(w.memo()->Text(), "earlier reply");
     QCOMPARE(server.ConnectionCount(), 0);
 }
 
@@ -151,7 +153,7 @@ void UpdateHandlersTest::failedExchangeReachesTheFailureDialog() {
     QCOMPARE(dialogs.seen[0].icon, QMessageBox::Critical);
     QCOMPARE(dialogs.seen[0].text, text);
     QCOMPARE(w.status()->text(), "earlier");
-    QCOMPARE(w.memo()->toPlainText(), "earlier reply");
+    QCOMPARE(w.memo()->Text(), "earlier reply");
 }
 
 void UpdateHandlersTest::tickRunsTheQuietUpdateAgainstTheService() {
@@ -163,8 +165,66 @@ void UpdateHandlersTest::tickRunsTheQuietUpdateAgainstTheService() {
     box->click();
     QTRY_COMPARE(w.status()->text(), "2026-12-22 05:07 更新成功");
     box->click();
-    QCOMPARE(w.memo()->toPlainText(), QString::fromStdString(Page("0")));
+    QCOMPARE(w.memo()->Text(), Page("0"));
     QCOMPARE(dialogs.seen.size(), 0);
+}
+
+void UpdateHandlersTest::typedPrefixOfTheParentDomainIsSentAsTyped() {
+    ScriptedHttpServer server;
+    server.AddConnection(ConnectionScript().ReadRequest().Send(Reply("200 OK", Page("0"))));
+    Window w(server.Port());
+    w.window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&w.window));
+    auto* combo = Control<QComboBox>(w.window, "cb_maindomain");
+    const QString prefix = combo->itemText(0).left(combo->itemText(0).size() - 3);
+    combo->setFocus();
+    combo->clearEditText();
+    QTest::keyClicks(QApplication::focusWidget(), prefix);
+    DialogRecorder dialogs;
+    QTest::mouseClick(Control<QPushButton>(w.window, "Button1"), Qt::LeftButton);
+
+    QCOMPARE(dialogs.seen.size(), 0);
+    const auto requests = server.Requests();
+    QCOMPARE(requests.size(), 1u);
+    QVERIFY2(requests[0].find("&maindomain=" + prefix.toStdString() + " HTTP/1.1\r\n") !=
+                 std::string::npos,
+             requests[0].c_str());
+}
+
+void UpdateHandlersTest::longValuesAreLoadedSentAndStoredWhole() {
+    // Longer than the 32767 characters at which Qt's edits stop by default.
+    const std::string userdomain(40000, 'u'), maindomain(40001, 'm'), account(40002, 'a');
+    ScriptedHttpServer server;
+    server.AddConnection(ConnectionScript().ReadRequest().Send(Reply("200 OK", Page("0"))));
+    ShellFixture fixture;
+    {
+        QFile ini(fixture.IniPath());
+        QVERIFY(ini.open(QIODevice::WriteOnly));
+        ini.write(("[tolvex]\r\nuserdomain=" + userdomain + "\r\nmaindomain=" + maindomain +
+                   "\r\naccount=" + account + "\r\npass=" + std::string(40003, 'p') + "\r\n")
+                      .c_str());
+    }
+    ShellSetup setup = fixture.Setup();
+    setup.exchange.port = server.Port();
+    {
+        Tfmmain window(App(), std::move(setup));
+        DialogRecorder dialogs;
+        Control<QPushButton>(window, "Button1")->click();
+        QCOMPARE(dialogs.seen.size(), 0);
+        window.close();
+    }
+    const auto requests = server.Requests();
+    QCOMPARE(requests.size(), 1u);
+    QVERIFY(requests[0].starts_with(
+        "GET /do_updateip.php?account=" + account + "&pass=" + std::string(40003, 'p') +
+        "&userdomain=" + userdomain + "&maindomain=" + maindomain + " HTTP/1.1\r\n"));
+    QFile ini(fixture.IniPath());
+    QVERIFY(ini.open(QIODevice::ReadOnly));
+    const QByteArray stored = ini.readAll();
+    for (const std::string& line :
+         {"userdomain=" + userdomain, "maindomain=" + maindomain, "account=" + account}) {
+        QVERIFY(stored.contains(("\r\n" + line + "\r\n").c_str()));
+    }
 }
 
 TOLVEX_SHELL_TEST_MAIN(UpdateHandlersTest)

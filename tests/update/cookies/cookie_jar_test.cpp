@@ -73,6 +73,11 @@ const JarCase kJarCases[] = {
     // Secure
     {"SecureLeftOutOnPlainChannel", {{"s=1; Secure"}, {"p=2"}}, kHost, "/", "p=2"},
     {"SecureSentOnSecureChannel", {{"s=1; Secure"}, {"p=2"}}, kHost, "/", "s=1; p=2", 1s, true},
+    {"SecureOnlyAsAWholeAttribute",
+     {{"a=1; NotSecure"}, {"b=2; Path=/x/Secure"}, {"c=3; Secured"}},
+     kHost,
+     "/x/Secure",
+     "b=2; a=1; c=3"},
 
     // Expiry, with the clock moved by the test
     {"MaxAgeStillValid", {{"a=1; Max-Age=60"}}, kHost, "/", "a=1", 59s},

@@ -1,0 +1,185 @@
+// What a big reply costs: one update through the main window (Button1, as the user presses it)
+// against the exchange alone (UpdateClient::RunUpdate) on the same reply, each in a fresh
+// process, in interleaved rounds: the time of the update, and how far the process's resident
+// memory rose above what it held before the update (its peak, not what is left afterwards).
+// A program, not a test: figures depend on the machine. Medians are printed.
+//
+//   reply_size_bench [MIB] [ROUNDS]    (16 MiB and 5 rounds by default)
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "memory_secret_store.h"
+#include "scripted_http_server.h"
+#include "shell_setup.h"
+#include "ufmmain.h"
+#include "update_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using tolvex::testsupport::ConnectionScript;
+using tolvex::testsupport::ScriptedHttpServer;
+namespace shell = tolvex::shell;
+namespace update = tolvex::update;
+
+struct Sample {
+    double seconds;
+    double growthMiB;
+};
+
+// A reply whose body, an HTML page of exactly that size in lines of text, ends in the success
+// marker.
+std::string Reply(size_t size) {
+    const std::string marker = "<meta name=\"repy\" content=\"0\">\n";
+    std::string body = "<html><body>\n";
+    while (body.size() < size - marker.size()) body += std::string(79, 'x') + "\n";
+    body.resize(size - marker.size() - 1);
+    body += "\n" + marker;
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+long StatusKiB(const char* field) {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind(field, 0) == 0) return std::atol(line.c_str() + std::string(field).size());
+    }
+    return -1;
+}
+
+// Starts measuring: forgets the peak so far (the kernel's clear_refs 5) and returns the
+// resident memory now.
+long StartMeasuring() {
+    std::ofstream("/proc/self/clear_refs") << "5";
+    return StatusKiB("VmRSS:");
+}
+
+Sample Measured(Clock::time_point start, long residentBeforeKiB) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return {seconds, (StatusKiB("VmHWM:") - residentBeforeKiB) / 1024.0};
+}
+
+Sample ExchangeAlone(const std::string& reply) {
+    ScriptedHttpServer server;
+    server.AddConnection(ConnectionScript().ReadRequest().Send(reply));
+    update::UpdateClient client({"127.0.0.1", server.Port(), 15s, 30s},
+                                [] { return update::LocalDateTime{}; }, {});
+    const long before = StartMeasuring();
+    const auto start = Clock::now();
+    const update::UpdateOutcome outcome =
+        client.RunUpdate(update::UpdateMode::Interactive, {"host", "tolvex.example", "me", "pw"});
+    const Sample sample = Measured(start, before);
+    if (!outcome.ReplyText) std::_Exit(1);
+    return sample;
+}
+
+Sample ThroughTheWindow(const std::string& reply, int argc, char** argv) {
+    ScriptedHttpServer server;
+    server.AddConnection(ConnectionScript().ReadRequest().Send(reply));
+    setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    shell::Application app(argc, argv);
+    // Any dialog (a failed load, a failed update) spoils the figures.
+    app.SetDialogAnswerer([](QMessageBox& box) -> QMessageBox::StandardButton {
+        std::fprintf(stderr, "reply_size_bench: %s\n", qPrintable(box.text()));
+        std::_Exit(1);
+    });
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("reply_size_bench." + std::to_string(getpid()));
+    std::filesystem::create_directory(folder);
+    shell::ShellSetup setup =
+        shell::ProgramSetup(folder / "tolvex-client", [] { return update::LocalDateTime{}; }, {});
+    setup.secretStore = std::make_unique<tolvex::testsupport::MemorySecretStore>();
+    setup.exchange.serviceHost = "127.0.0.1";
+    setup.exchange.port = server.Port();
+    Sample sample{};
+    {
+        shell::Tfmmain window(app, std::move(setup));
+        for (const char* name : {"ed_userdomain", "ed_account", "ed_pass"}) {
+            window.findChild<QLineEdit*>(name)->setText("x");
+        }
+        QCoreApplication::processEvents();
+        const long before = StartMeasuring();
+        const auto start = Clock::now();
+        window.findChild<QPushButton*>("Button1")->click();
+        // Whatever the window defers to the event loop belongs to the update too.
+        QCoreApplication::processEvents();
+        sample = Measured(start, before);
+    }
+    std::filesystem::remove_all(folder);
+    return sample;
+}
+
+// Runs one measurement in a child process, so that each starts from the same memory.
+template <typename Measure>
+Sample InChild(Measure measure) {
+    int channel[2];
+    if (::pipe(channel) != 0) std::exit(1);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const Sample sample = measure();
+        const ssize_t written = ::write(channel[1], &sample, sizeof sample);
+        std::_Exit(written == sizeof sample ? 0 : 1);
+    }
+    ::close(channel[1]);
+    Sample sample{};
+    const bool got = ::read(channel[0], &sample, sizeof sample) == sizeof sample;
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ::close(channel[0]);
+    if (!got || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "reply_size_bench: a measurement failed\n");
+        std::exit(1);
+    }
+    return sample;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const int mib = argc > 1 ? std::atoi(argv[1]) : 16;
+    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
+    if (argc > 3 || mib <= 0 || rounds <= 0) {
+        std::fprintf(stderr, "usage: reply_size_bench [MIB] [ROUNDS]\n");
+        return 2;
+    }
+    const std::string reply = Reply(static_cast<size_t>(mib) << 20);
+    std::vector<double> exchangeSeconds, exchangeGrowth, windowSeconds, windowGrowth;
+    for (int round = 0; round < rounds; ++round) {
+        const Sample exchange = InChild([&] { return ExchangeAlone(reply); });
+        const Sample window = InChild([&] { return ThroughTheWindow(reply, argc, argv); });
+        exchangeSeconds.push_back(exchange.seconds);
+        exchangeGrowth.push_back(exchange.growthMiB);
+        windowSeconds.push_back(window.seconds);
+        windowGrowth.push_back(window.growthMiB);
+    }
+    std::printf("a %d MiB reply, %d rounds, medians      time     memory growth\n", mib, rounds);
+    std::printf("  exchange alone               %8.3f s   %7.1f MiB\n", Median(exchangeSeconds),
+                Median(exchangeGrowth));
+    std::printf("  update through the window    %8.3f s   %7.1f MiB\n", Median(windowSeconds),
+                Median(windowGrowth));
+    std::printf("  ratio window / exchange      %8.2f     %7.2f\n",
+                Median(windowSeconds) / Median(exchangeSeconds),
+                Median(windowGrowth) / Median(exchangeGrowth));
+    std::printf("  window's growth / reply size            %7.2f\n", Median(windowGrowth) / mib);
+    return 0;
+}

@@ -1,0 +1,177 @@
+# Steps shared by the end-to-end tests, which drive the real client from outside with xdotool as
+# a user would. Sourced; the test sets tmp (a temporary folder, removed by the test) first.
+# StartClient sets clientPid; the test adds its own processes to pids, which Cleanup ends.
+
+shots="$PWD/screenshots"
+pids=()
+
+Step() { echo "== $*"; }
+Fail() {
+  trap - ERR
+  echo "FAIL: $*" >&2
+  Shot failure || true
+  local log
+  for log in "$tmp"/*.log; do
+    [ -f "$log" ] && { echo "--- $(basename "$log"):" >&2; cat "$log" >&2; }
+  done
+  exit 1
+}
+Cleanup() {
+  local p
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done
+  for p in "${pids[@]}"; do wait "$p" 2>/dev/null || true; done
+  rm -rf "$tmp"
+}
+# Fails the test when a tool it needs is missing: a missing piece fails it, never skips it.
+NeedTools() {
+  local tool
+  for tool in "$@"; do
+    command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/setup)" >&2; exit 1; }
+  done
+}
+# Polls COMMAND... every 0.1 s for up to 20 s, generous for a loaded 2-core machine; the client
+# ending meanwhile fails at once, unless it is expected to end.
+WaitUntil() {
+  local what=$1 i
+  shift
+  for ((i = 0; i < 200; i++)); do
+    if "$@" >/dev/null 2>&1; then return 0; fi
+    if [ -n "${clientPid:-}" ] && [ -z "${clientMayEnd:-}" ] && ! kill -0 "$clientPid" 2>/dev/null
+    then
+      Fail "the client ended while waiting until $what"
+    fi
+    sleep 0.1
+  done
+  Fail "timed out waiting until $what"
+}
+Not() { ! "$@"; }
+# Shot NAME [WxH+X+Y]: a screenshot, of the whole screen or the part given.
+Shot() {
+  mkdir -p "$shots"
+  import -window root "$shots/$1.png"
+  if [ -n "${2:-}" ]; then convert "$shots/$1.png" -crop "$2" +repage "$shots/$1.png"; fi
+}
+
+# StartClient CLIENT DIR [NAME=VALUE...]: a copy of the program in DIR, so tolvex.ini lands
+# beside it, started on the X display with the variables given; its output goes to
+# $tmp/client.log.
+StartClient() {
+  mkdir -p "$2"
+  cp "$1" "$2/tolvex-client"
+  (cd "$2" && exec env QT_QPA_PLATFORM=xcb "${@:3}" ./tolvex-client) >"$tmp/client.log" 2>&1 &
+  clientPid=$!
+  clientMayEnd=
+  pids+=("$clientPid")
+}
+# Waits until the client has ended and fails unless it ended with code 0.
+ClientEnds() {
+  clientMayEnd=1
+  WaitUntil "the client ends" Not kill -0 "$clientPid"
+  local status=0
+  wait "$clientPid" || status=$?
+  [ "$status" = 0 ] || Fail "the client ended with code $status"
+}
+# Sets main to the client's main window once it is shown and active.
+FindMainWindow() {
+  WaitUntil "the main window is shown" xdotool search --onlyvisible --pid "$clientPid" --name '^Tolvex Client$'
+  main=$(xdotool search --onlyvisible --pid "$clientPid" --name '^Tolvex Client$' | head -1)
+  WaitUntil "the main window is active" IsActive "$main"
+}
+
+Viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+ClientWindows() { xdotool search --onlyvisible --pid "$clientPid" 2>/dev/null || true; }
+WindowType() { xprop -id "$1" _NET_WM_WINDOW_TYPE; }
+# Prints the one visible window of the client whose _NET_WM_WINDOW_TYPE names TYPE.
+FindWindowOfType() {
+  local w
+  for w in $(ClientWindows); do
+    if WindowType "$w" | grep -q "_NET_WM_WINDOW_TYPE_$1"; then echo "$w"; return 0; fi
+  done
+  return 1
+}
+# Prints "X Y WIDTH HEIGHT" of a window's inside, in screen coordinates.
+Geometry() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
+    /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
+}
+# Prints the crop of a window with its frame, as WxH+X+Y.
+FrameCrop() {
+  local x y w h left right top bottom
+  read -r x y w h < <(Geometry "$1")
+  read -r left right top bottom < <(xprop -id "$1" _NET_FRAME_EXTENTS | tr -dc '0-9 ' | xargs)
+  echo "$((w + left + right))x$((h + top + bottom))+$((x - left))+$((y - top))"
+}
+InClientList() { xprop -root _NET_CLIENT_LIST | grep -qi "$(printf '0x%x' "$1")\b"; }
+IsActive() { xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x' "$1")\b"; }
+Iconic() { xprop -id "$1" WM_STATE | grep -qi iconic; }
+# No --sync: it waits for a pointer motion, and there is none when the pointer is there already.
+# The X server handles the motion before the click either way.
+ClickAt() { xdotool mousemove "$1" "$2" click "$3"; }
+# Prints the client's open menu: a window that bypasses the window manager, neither the tray
+# icon nor a tooltip (Qt marks its menus' window type inconsistently, so that is not asked).
+FindMenu() {
+  local w
+  for w in $(ClientWindows); do
+    [ "$w" = "${icon:-}" ] && continue
+    WindowType "$w" | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && continue
+    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && { echo "$w"; return 0; }
+  done
+  return 1
+}
+# Prints a menu that a tray host opened for the icon: a window on the screen that bypasses the
+# window manager and is high enough for two entries (a tooltip is not; GTK keeps a tiny helper
+# window off the screen, and marks its menus with no process).
+FindHostMenu() {
+  local w x y width height
+  for w in $(xwininfo -root -children | awk '/^ +0x/ {print $1}'); do
+    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' || continue
+    Viewable "$w" || continue
+    read -r x y width height < <(Geometry "$w")
+    ((x >= 0 && y >= 0 && height >= 40)) && { echo "$w"; return 0; }
+  done
+  return 1
+}
+# ChooseFromMenu N COUNT [FIND]: chooses entry N of COUNT of the menu that FIND prints (the
+# client's own by default) by clicking where the entry lies.
+ChooseFromMenu() {
+  local n=$1 count=$2 find=${3:-FindMenu} menu x y w h
+  WaitUntil "a menu opens" "$find"
+  menu=$("$find")
+  read -r x y w h < <(Geometry "$menu")
+  ClickAt $((x + w / 2)) $((y + h * (2 * n - 1) / (2 * count))) 1
+  WaitUntil "the menu closes" Not Viewable "$menu"
+}
+
+# The icon is the client's window that an XEmbed tray host (trayer) has embedded in one of its
+# own.
+TrayIcon() {
+  local w t
+  for w in $(ClientWindows); do
+    for t in $(xdotool search --class trayer); do
+      xwininfo -tree -id "$t" | grep -q "^ *$(printf '0x%x' "$w") " && { echo "$w"; return 0; }
+    done
+  done
+  return 1
+}
+# Sets icon, iconMidX and iconMidY once the icon sits still in the tray: the host may move it
+# once more after embedding it.
+FindTrayIcon() {
+  local x y w h
+  WaitUntil "the icon sits in the tray" TrayIcon
+  icon=$(TrayIcon)
+  IconStill() {
+    local before
+    before=$(Geometry "$icon")
+    sleep 0.3
+    [ "$(Geometry "$icon")" = "$before" ]
+  }
+  WaitUntil "the icon sits still" IconStill
+  read -r x y w h < <(Geometry "$icon")
+  iconMidX=$((x + w / 2)) iconMidY=$((y + h / 2))
+}
+StartTrayer() {
+  trayer --edge bottom --align right --widthtype pixel --width 96 --height 28 \
+    --transparent false --SetDockType true >/dev/null 2>&1 &
+  trayerPid=$!
+  pids+=("$trayerPid")
+}
