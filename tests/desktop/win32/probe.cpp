@@ -5,7 +5,7 @@
 //   controls         the main window's controls: name, screen rectangle, shown, enabled,
 //                    ticked, text
 //   dialog           the program's open message dialog: title, text, buttons
-//   password         the password in the Credential Manager, or nothing
+//   password         the client's password in the Credential Manager, or nothing
 //   restart-shell    takes the program's tray icon away and announces a new task bar, as a
 //                    restart of Explorer does
 //   record-url FILE URL
@@ -20,7 +20,7 @@
 #include <string_view>
 
 #include "fmmain_form.h"
-#include "secret_store.h"
+#include "shell_setup.h"
 #include "utf16_text.h"
 
 namespace {
@@ -158,9 +158,10 @@ int ShowDialog() {
 }
 
 int ShowPassword() {
-    const auto password = tolvex::settings::MakePlatformSecretStore()->Lookup();
-    if (password) Print(*password);
-    return password ? 0 : 1;
+    const auto found = tolvex::shell::ProgramSecretStore()->Lookup();
+    if (found.result != tolvex::settings::SecretLookup::Result::Found) return 1;
+    Print(found.password);
+    return 0;
 }
 
 int RestartShell() {
