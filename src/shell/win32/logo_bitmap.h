@@ -1,0 +1,11 @@
+#pragma once
+
+#include <windows.h>
+
+namespace tolvex::shell::win32 {
+
+// The About window's logo, a JPEG image among the executable's resources, decoded by GDI+
+// (which must be started). The caller owns the bitmap; null when it cannot be decoded.
+HBITMAP LoadLogoBitmap(HINSTANCE instance);
+
+}  // namespace tolvex::shell::win32

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <windows.h>
+
+namespace tolvex::shell::win32 {
+
+class Application;
+
+// The About window: product name and version, the provider's logo, a credit and a rights line.
+class Tfmabout {
+  public:
+    // Builds the window, hidden, owned by owner.
+    Tfmabout(Application& app, HWND owner);
+    ~Tfmabout();
+    Tfmabout(const Tfmabout&) = delete;
+    Tfmabout& operator=(const Tfmabout&) = delete;
+
+    // Shows the window centred, in front, with the focus on its button, and disables the owner
+    // until it closes; the events of the whole program are handled meanwhile. Returns once the
+    // window has closed, or when the program is ending.
+    void ShowModal();
+    // Closes the window as its button does; a window that is not open stays as it is.
+    void Close();
+    bool Visible() const { return open_; }
+
+    void Button1Click(HWND Sender);
+
+    // Every message of the window, from its creation on.
+    LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  private:
+    Application& app_;
+    HWND owner_;
+    HWND handle_ = nullptr;
+    HFONT font_ = nullptr;
+    HBITMAP logo_ = nullptr;
+    HWND Image1 = nullptr;
+    HWND StaticText1 = nullptr;
+    HWND StaticText2 = nullptr;
+    HWND StaticText3 = nullptr;
+    HWND Button1 = nullptr;
+    bool open_ = false;
+};
+
+// The About window created last.
+extern Tfmabout* fmabout;
+
+}  // namespace tolvex::shell::win32

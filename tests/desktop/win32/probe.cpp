@@ -1,0 +1,203 @@
+// win32-probe COMMAND: reads the running Windows client from outside, as the end-to-end test's
+// eyes where X cannot see (the controls inside a window are no X windows under Wine), and
+// plays Explorer's part where the test needs it. One line per fact, UTF-8, on stdout.
+//   window CLASS     the top-level window of that class (Tfmmain, Tfmabout)
+//   controls         the main window's controls: name, screen rectangle, shown, enabled,
+//                    ticked, text
+//   dialog           the program's open message dialog: title, text, buttons
+//   password         the client's password in the Credential Manager, or nothing
+//   restart-shell    takes the program's tray icon away and announces a new task bar, as a
+//                    restart of Explorer does
+//   record-url FILE URL
+//                    a recording fake of the shell's handler of web addresses: adds URL and a
+//                    line end to FILE
+#include <windows.h>
+// after windows.h, whose types it uses
+#include <shellapi.h>
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "fmmain_form.h"
+#include "shell_setup.h"
+#include "utf16_text.h"
+
+namespace {
+
+using tolvex::win32::Utf16ToUtf8;
+
+void Print(std::string_view line) {
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+// CR and LF shown as \r and \n, so that each fact stays on its line.
+std::string Escaped(std::wstring_view text) {
+    std::string out;
+    for (const char c : Utf16ToUtf8(text)) {
+        if (c == '\r') {
+            out += "\\r";
+        } else if (c == '\n') {
+            out += "\\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::wstring Text(HWND window) {
+    wchar_t text[1024];
+    const LRESULT length =
+        SendMessageW(window, WM_GETTEXT, std::size(text), reinterpret_cast<LPARAM>(text));
+    return std::wstring(text, static_cast<std::size_t>(length));
+}
+
+std::string Rect(const RECT& r) {
+    return std::to_string(r.left) + " " + std::to_string(r.top) + " " +
+           std::to_string(r.right - r.left) + " " + std::to_string(r.bottom - r.top);
+}
+
+HWND MainWindow() { return FindWindowW(L"Tfmmain", nullptr); }
+
+// The child of parent that window is or lies in (the edit inside a combo box counts as the box).
+HWND ChildOf(HWND parent, HWND window) {
+    while (window != nullptr && GetParent(window) != parent) window = GetParent(window);
+    return window;
+}
+
+// The form names of the main window's controls, in the order they were made (the tab order).
+std::string NameOf(HWND main, HWND control) {
+    int index = 0;
+    for (HWND child = GetWindow(main, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT), ++index) {
+        if (child == control) break;
+    }
+    const auto& order = tolvex::shell::win32::fmmain_form::kTabOrder;
+    return index < static_cast<int>(std::size(order)) ? order[index]->name : "none";
+}
+
+int ShowWindowFacts(const wchar_t* windowClass) {
+    HWND window = FindWindowW(windowClass, nullptr);
+    if (window == nullptr) {
+        Print("none");
+        return 1;
+    }
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread);
+    RECT frame;
+    GetWindowRect(window, &frame);
+    RECT client;
+    GetClientRect(window, &client);
+    MapWindowPoints(window, nullptr, reinterpret_cast<POINT*>(&client), 2);
+    Print("title=" + Escaped(Text(window)));
+    Print("visible=" + std::to_string(IsWindowVisible(window) ? 1 : 0));
+    Print("iconic=" + std::to_string(IsIconic(window) ? 1 : 0));
+    Print("enabled=" + std::to_string(IsWindowEnabled(window) ? 1 : 0));
+    Print("active=" + std::to_string(thread.hwndActive == window ? 1 : 0));
+    Print("frame=" + Rect(frame));
+    Print("client=" + Rect(client));
+    RECT workArea;
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    Print("workarea=" + Rect(workArea));
+    HWND main = MainWindow();
+    Print("focus=" + (ChildOf(main, thread.hwndFocus) != nullptr
+                          ? NameOf(main, ChildOf(main, thread.hwndFocus))
+                          : Escaped(Text(thread.hwndFocus))));
+    return 0;
+}
+
+int ShowControls() {
+    HWND main = MainWindow();
+    if (main == nullptr) return 1;
+    for (HWND child = GetWindow(main, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        RECT r;
+        GetWindowRect(child, &r);
+        const bool checked = SendMessageW(child, BM_GETCHECK, 0, 0) == BST_CHECKED;
+        Print(NameOf(main, child) + " " + Rect(r) + " " + (IsWindowVisible(child) ? "1" : "0") +
+              " " + (IsWindowEnabled(child) ? "1" : "0") + " " + (checked ? "1" : "0") + " " +
+              Escaped(Text(child)));
+    }
+    return 0;
+}
+
+// The program's message dialogs are of the dialog class; the About window is not.
+int ShowDialog() {
+    HWND main = MainWindow();
+    DWORD process = 0;
+    GetWindowThreadProcessId(main, &process);
+    HWND dialog = nullptr;
+    while ((dialog = FindWindowExW(nullptr, dialog, L"#32770", nullptr)) != nullptr) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(dialog, &owner);
+        if (owner == process && IsWindowVisible(dialog)) break;
+    }
+    if (dialog == nullptr) {
+        Print("none");
+        return 1;
+    }
+    Print("title=" + Escaped(Text(dialog)));
+    std::string buttons;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        wchar_t windowClass[32];
+        GetClassNameW(child, windowClass, std::size(windowClass));
+        const std::wstring text = Text(child);
+        if (std::wstring_view(windowClass) == L"Button") {
+            const bool isDefault = (GetWindowLongW(child, GWL_STYLE) & 0x0F) == BS_DEFPUSHBUTTON;
+            buttons += (buttons.empty() ? "" : "|") + Escaped(text) + (isDefault ? "*" : "");
+        } else if (!text.empty()) {
+            Print("text=" + Escaped(text));
+        }
+    }
+    Print("buttons=" + buttons);
+    return 0;
+}
+
+int ShowPassword() {
+    const auto found = tolvex::shell::ProgramSecretStore()->Lookup();
+    if (found.result != tolvex::settings::SecretLookup::Result::Found) return 1;
+    Print(found.password);
+    return 0;
+}
+
+int RestartShell() {
+    NOTIFYICONDATAW icon{};
+    icon.cbSize = sizeof icon;
+    icon.hWnd = FindWindowW(L"TolvexTrayIcon", nullptr);
+    icon.uID = 1;
+    if (icon.hWnd == nullptr || !Shell_NotifyIconW(NIM_DELETE, &icon)) {
+        Print("no tray icon to take away");
+        return 1;
+    }
+    PostMessageW(HWND_BROADCAST, RegisterWindowMessageW(L"TaskbarCreated"), 0, 0);
+    return 0;
+}
+
+int RecordUrl(const wchar_t* file, const wchar_t* url) {
+    FILE* record = _wfopen(file, L"ab");
+    if (record == nullptr) return 1;
+    const std::string line = Utf16ToUtf8(url) + "\n";
+    std::fwrite(line.data(), 1, line.size(), record);
+    return std::fclose(record) == 0 ? 0 : 1;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring_view command = argc >= 2 ? argv[1] : L"";
+    if (command == L"window" && argc == 3) return ShowWindowFacts(argv[2]);
+    if (command == L"controls") return ShowControls();
+    if (command == L"dialog") return ShowDialog();
+    if (command == L"password") return ShowPassword();
+    if (command == L"restart-shell") return RestartShell();
+    if (command == L"record-url" && argc == 4) return RecordUrl(argv[2], argv[3]);
+    std::fputs(
+        "usage: win32-probe window CLASS | controls | dialog | password | restart-shell |"
+        " record-url FILE URL\n",
+        stderr);
+    return 2;
+}
