@@ -56,6 +56,24 @@ void SetFieldText(HWND field, const std::string& text) {
     SetWindowTextW(field, Utf8ToUtf16(text).c_str());
 }
 
+// The caption ends with the parent domain, a build setting, and even the default one does not
+// fit the form's width: the rest would wrap below the label, out of sight. So the label grows
+// to the right as far as its caption needs in its own font.
+void WidenToCaption(HWND label, HFONT font) {
+    const std::wstring caption = WindowText(label);
+    HDC context = GetDC(label);
+    const HGDIOBJ previous = SelectObject(context, font);
+    SIZE extent{};
+    GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    SelectObject(context, previous);
+    ReleaseDC(label, context);
+    RECT place{};
+    GetWindowRect(label, &place);
+    if (extent.cx <= place.right - place.left) return;
+    SetWindowPos(label, nullptr, 0, 0, extent.cx, place.bottom - place.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 }  // namespace
 
 // Listed in no particular order: the controls are created in the form's tab order, which is also
@@ -168,6 +186,7 @@ void Tfmmain::CreateControls() {
     SendMessageW(cb_maindomain, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(parentDomain.c_str()));
     SendMessageW(cb_maindomain, CB_SETCURSEL, 0, 0);
     SetFieldText(StaticText6, core_.LinkCaption());
+    WidenToCaption(StaticText6, linkFont_);
     focus_ = ed_userdomain;
 }
 

@@ -124,6 +124,30 @@ int ShowControls() {
     return 0;
 }
 
+// Exit code 0 when the control's caption, drawn in the control's own font, fits its width.
+int CaptionFits(const std::wstring& name) {
+    HWND main = MainWindow();
+    if (main == nullptr) return 2;
+    for (HWND child = GetWindow(main, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (NameOf(main, child) != Utf16ToUtf8(name)) continue;
+        const std::wstring caption = Text(child);
+        HDC context = GetDC(child);
+        const HGDIOBJ previous =
+            SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
+        SIZE extent{};
+        GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &extent);
+        SelectObject(context, previous);
+        ReleaseDC(child, context);
+        RECT place;
+        GetWindowRect(child, &place);
+        Print("needs=" + std::to_string(extent.cx) +
+              " has=" + std::to_string(place.right - place.left));
+        return extent.cx <= place.right - place.left ? 0 : 1;
+    }
+    return 2;
+}
+
 // The program's message dialogs are of the dialog class; the About window is not.
 int ShowDialog() {
     HWND main = MainWindow();
@@ -191,6 +215,7 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring_view command = argc >= 2 ? argv[1] : L"";
     if (command == L"window" && argc == 3) return ShowWindowFacts(argv[2]);
     if (command == L"controls") return ShowControls();
+    if (command == L"caption-fits" && argc == 3) return CaptionFits(argv[2]);
     if (command == L"dialog") return ShowDialog();
     if (command == L"password") return ShowPassword();
     if (command == L"restart-shell") return RestartShell();
