@@ -78,7 +78,8 @@ FindMainWindow() {
   WaitUntil "the main window is active" IsActive "$main"
 }
 
-Viewable() { xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
+# Without an id xwininfo would wait for a click on a window, so an empty one fails at once.
+Viewable() { [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
 ClientWindows() { xdotool search --onlyvisible --pid "$clientPid" 2>/dev/null || true; }
 WindowType() { xprop -id "$1" _NET_WM_WINDOW_TYPE; }
 # Prints the one visible window of the client whose _NET_WM_WINDOW_TYPE names TYPE.
@@ -91,6 +92,7 @@ FindWindowOfType() {
 }
 # Prints "X Y WIDTH HEIGHT" of a window's inside, in screen coordinates.
 Geometry() {
+  [ -n "$1" ] || Fail "no window to measure"
   xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF}
     /^ *Width:/ {w=$NF} /^ *Height:/ {h=$NF} END {print x, y, w, h}'
 }
