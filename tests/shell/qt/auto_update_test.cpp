@@ -21,12 +21,6 @@ QLabel* Status(Tfmmain& window) { return Control<QLabel>(window, "StaticText5");
 QCheckBox* Box(Tfmmain& window) { return Control<QCheckBox>(window, "chk_autoupdate"); }
 AutoUpdateTimer* Timer(Tfmmain& window) { return Control<AutoUpdateTimer>(window, "Timer1"); }
 
-void FillFields(Tfmmain& window) {
-    Control<QLineEdit>(window, "ed_userdomain")->setText("host");
-    Control<QLineEdit>(window, "ed_account")->setText("account");
-    Control<QLineEdit>(window, "ed_pass")->setText("secret");
-}
-
 }  // namespace
 
 class AutoUpdateTest : public QObject {

@@ -291,9 +291,7 @@ void MainWindowTest::tabWalksTheFieldsInOrder() {
 void MainWindowTest::enterAndEscapeDoNothing() {
     ShellFixture fixture;
     Tfmmain window(App(), fixture.Setup());
-    Control<QLineEdit>(window, "ed_userdomain")->setText("host");
-    Control<QLineEdit>(window, "ed_account")->setText("account");
-    Control<QLineEdit>(window, "ed_pass")->setText("secret");
+    FillFields(window);
     window.show();
     QVERIFY(QTest::qWaitForWindowActive(&window));
 
@@ -333,9 +331,7 @@ void MainWindowTest::parentDomainStaysAsTyped() {
     ShellFixture fixture;
     {
         Tfmmain window(App(), fixture.Setup());
-        Control<QLineEdit>(window, "ed_userdomain")->setText("host");
-        Control<QLineEdit>(window, "ed_account")->setText("account");
-        Control<QLineEdit>(window, "ed_pass")->setText("secret");
+        FillFields(window);
         window.show();
         QVERIFY(QTest::qWaitForWindowActive(&window));
         auto* combo = Control<QComboBox>(window, "cb_maindomain");

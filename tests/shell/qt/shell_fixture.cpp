@@ -1,6 +1,7 @@
 #include "shell_fixture.h"
 
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QSystemTrayIcon>
@@ -95,5 +96,11 @@ QSize FormFile::BaseSize(const QString& widget) const {
 }
 
 QAction* TrayMenuItem(QObject& window, const char* name) { return Control<QAction>(window, name); }
+
+void FillFields(QObject& window) {
+    Control<QLineEdit>(window, "ed_userdomain")->setText("host");
+    Control<QLineEdit>(window, "ed_account")->setText("account");
+    Control<QLineEdit>(window, "ed_pass")->setText("secret");
+}
 
 }  // namespace tolvex::shell::test

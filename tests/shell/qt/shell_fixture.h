@@ -80,6 +80,9 @@ Widget* Control(QObject& window, const char* name) {
     return found;
 }
 
+// Fills host label, account and password, so that an update gets past the input check.
+void FillFields(QObject& window);
+
 // The geometry that a form file (resources/*.ui) gives its widgets, the one source of the
 // windows' layout.
 class FormFile {
