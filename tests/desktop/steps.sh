@@ -7,6 +7,8 @@ pids=()
 
 Step() { echo "== $*"; }
 Fail() {
+  # A check inside a condition runs in a subshell, where a failing command only means "not yet".
+  [ "$BASHPID" = "$$" ] || exit 1
   trap - ERR
   echo "FAIL: $*" >&2
   Shot failure || true
@@ -29,12 +31,13 @@ NeedTools() {
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/setup)" >&2; exit 1; }
   done
 }
-# Polls COMMAND... every 0.1 s for up to 20 s, generous for a loaded 2-core machine; the client
-# ending meanwhile fails at once, unless it is expected to end.
+# Polls COMMAND... every 0.1 s for up to waitSeconds (20 s unless the test sets it), generous for
+# a loaded 2-core machine; the client ending meanwhile fails at once, unless it is expected to end.
+waitSeconds=20
 WaitUntil() {
   local what=$1 i
   shift
-  for ((i = 0; i < 200; i++)); do
+  for ((i = 0; i < waitSeconds * 10; i++)); do
     if "$@" >/dev/null 2>&1; then return 0; fi
     if [ -n "${clientPid:-}" ] && [ -z "${clientMayEnd:-}" ] && ! kill -0 "$clientPid" 2>/dev/null
     then
@@ -108,7 +111,8 @@ IsActive() { xprop -root _NET_ACTIVE_WINDOW | grep -qi "$(printf '0x%x' "$1")\b"
 Iconic() { xprop -id "$1" WM_STATE | grep -qi iconic; }
 # No --sync: it waits for a pointer motion, and there is none when the pointer is there already.
 # The X server handles the motion before the click either way.
-ClickAt() { xdotool mousemove "$1" "$2" click "$3"; }
+# ClickAt X Y [BUTTON]: the left button unless another is given.
+ClickAt() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
 # Prints the client's open menu: a window that bypasses the window manager, neither the tray
 # icon nor a tooltip (Qt marks its menus' window type inconsistently, so that is not asked).
 FindMenu() {
