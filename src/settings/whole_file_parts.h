@@ -1,12 +1,17 @@
 // What the platforms' whole-file readers and writers share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <random>
 #include <string>
 
 namespace tolvex::settings {
+
+// A settings file holds a few hundred bytes; the room above that is for a foreign file kept
+// beside ours. A longer file (or a device that never ends) is refused as unreadable.
+inline constexpr std::size_t kMaxSettingsFileSize = 16u << 20;
 
 [[noreturn]] void FailToOpen(const std::filesystem::path& path);
 [[noreturn]] void FailToCreate(const std::filesystem::path& path);

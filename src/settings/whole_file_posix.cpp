@@ -26,12 +26,6 @@ class FileDescriptor {
         if (fd_ >= 0) ::close(fd_);
     }
     int Get() const { return fd_; }
-    // Closes now, so that a failure to close (a delayed write error) can be seen.
-    bool Close() {
-        const int fd = fd_;
-        fd_ = -1;
-        return ::close(fd) == 0;
-    }
 
   private:
     int fd_;
@@ -100,9 +94,15 @@ void RemoveIfAbandoned(const fs::path& path) {
 }
 
 std::optional<std::string> ReadWholeFile(const fs::path& path) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    // Non-blocking, so that neither opening a FIFO without a writer nor reading a terminal waits
+    // for good; a regular file reads as ever.
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (file.Get() < 0) {
         if (errno == ENOENT) return std::nullopt;
+        FailToOpen(path);
+    }
+    struct stat status {};
+    if (::fstat(file.Get(), &status) != 0 || S_ISFIFO(status.st_mode) || S_ISSOCK(status.st_mode)) {
         FailToOpen(path);
     }
     std::string content;
@@ -114,6 +114,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
             if (errno == EINTR) continue;
             FailToOpen(path);
         }
+        if (content.size() + static_cast<size_t>(got) > kMaxSettingsFileSize) FailToOpen(path);
         content.append(buffer, static_cast<size_t>(got));
     }
 }
@@ -124,6 +125,9 @@ void ReplaceWholeFile(const fs::path& path, std::string_view content) {
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
     if (!exists && errno != ENOENT) FailToCreate(path);
+    // A device, a FIFO, a socket or a directory at the path stays what it is: the rename below
+    // would put a regular file in its place.
+    if (exists && !S_ISREG(old.st_mode)) FailToCreate(path);
     if (exists) {
         // The rename below would replace even a read-only file; refuse as a write in place would.
         if (FileDescriptor probe(::open(target.c_str(), O_WRONLY | O_CLOEXEC)); probe.Get() < 0) {
@@ -143,8 +147,10 @@ void ReplaceWholeFile(const fs::path& path, std::string_view content) {
         }
         written = ::fchmod(file.Get(), old.st_mode & 07777) == 0;
     }
+    // The temporary file stays open, and so locked, until it has taken target's place: another
+    // copy's cleanup would take an unlocked one for a killed save's and remove it. Once fsync has
+    // put the bytes on the disk, the close that follows has no write error left to report.
     written = written && WriteAll(file.Get(), content) && ::fsync(file.Get()) == 0;
-    written = file.Close() && written;
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         FailToCreate(path);

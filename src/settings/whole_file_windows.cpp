@@ -72,12 +72,15 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
         if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
         FailToOpen(path);
     }
+    // A pipe or a device would never end, or never answer.
+    if (::GetFileType(file.Get()) != FILE_TYPE_DISK) FailToOpen(path);
     std::string content;
     char buffer[65536];
     for (;;) {
         DWORD got = 0;
         if (!::ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr)) FailToOpen(path);
         if (got == 0) return content;
+        if (content.size() + got > kMaxSettingsFileSize) FailToOpen(path);
         content.append(buffer, got);
     }
 }

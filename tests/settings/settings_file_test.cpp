@@ -2,13 +2,19 @@
 // failures that permission bits cause.
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstring>
+#include <functional>
 #include <random>
 
 #include "ini_prop_storage.h"
+#include "settings_failure.h"
 #include "test_files.h"
 #include "unprivileged.h"
 
@@ -94,6 +100,112 @@ TEST_F(SettingsFile, DanglingSymbolicLinkGetsItsTargetCreated) {
     EXPECT_TRUE(std::filesystem::is_symlink(ini_));
     EXPECT_EQ(ReadFile(dir_ / "elsewhere.ini"), "[tolvex]\r\naccount=me\r\n");
 }
+
+// The failure's message, or what was read.
+template <typename Access>
+std::string OutcomeOf(Access access) {
+    try {
+        return "read \"" + access() + "\"";
+    } catch (const SettingsFailure& failure) {
+        return failure.what();
+    }
+}
+
+// A device node of its own in the test's directory where the test may make one (as root), so
+// that a wrong save replaces that and not the system's; else a link to the system's.
+std::filesystem::path Device(const std::filesystem::path& dir, const char* name, unsigned minor) {
+    const std::filesystem::path node = dir / name;
+    if (::geteuid() == 0 && ::mknod(node.c_str(), S_IFCHR | 0666, ::makedev(1, minor)) == 0) {
+        return node;
+    }
+    return std::filesystem::path("/dev") / name;
+}
+
+struct FileKindCase {
+    const char* name;
+    std::function<void(const std::filesystem::path& ini)> make;
+    const char* load;  // "open" for "Unable to open file ...", else what the read gives
+    const char* save;  // "open", "create"
+};
+
+void PrintTo(const FileKindCase& c, std::ostream* os) { *os << c.name; }
+
+class FileKindAtThePath : public ::testing::TestWithParam<FileKindCase> {};
+
+// Whatever lies at the path, loading and saving end at once with a message, and leave it what
+// it was: a save never puts a regular file in the place of anything else.
+TEST_P(FileKindAtThePath, FailsAtOnceAndLeavesItAsItWas) {
+    TempDir dir;
+    const std::filesystem::path ini = dir / "tolvex.ini";
+    GetParam().make(ini);
+    struct stat before {};
+    ASSERT_EQ(::stat(ini.c_str(), &before), 0);
+    const IniPropStorage Inifile{ini, "tolvex"};
+    const auto message = [&ini](const std::string& kind) {
+        if (kind == "open") return "Unable to open file \"" + ini.string() + "\"";
+        if (kind == "create") return "Unable to create file \"" + ini.string() + "\"";
+        return kind;
+    };
+    EXPECT_EQ(OutcomeOf([&] { return Inifile.ReadString("account", "absent"); }),
+              message(GetParam().load));
+    EXPECT_EQ(OutcomeOf([&] {
+                  Inifile.WriteString("account", "me");
+                  return std::string();
+              }),
+              message(GetParam().save));
+    struct stat after {};
+    ASSERT_EQ(::stat(ini.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    EXPECT_EQ(after.st_rdev, before.st_rdev);
+}
+
+const FileKindCase kFileKindCases[] = {
+    {"Fifo", [](const auto& ini) { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); }, "open", "open"},
+    {"LinkToFifo",
+     [](const auto& ini) {
+         ASSERT_EQ(::mkfifo((ini.parent_path() / "fifo").c_str(), 0600), 0);
+         std::filesystem::create_symlink("fifo", ini);
+     },
+     "open", "open"},
+    {"Socket",
+     [](const auto& ini) {
+         const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         std::strncpy(address.sun_path, ini.c_str(), sizeof address.sun_path - 1);
+         ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(listener);
+     },
+     "open", "open"},
+    // An empty device reads as an empty file, but is never replaced.
+    {"LinkToNullDevice",
+     [](const auto& ini) {
+         std::filesystem::create_symlink(Device(ini.parent_path(), "null", 3), ini);
+     },
+     "read \"absent\"", "create"},
+    // A device that never ends is read only as far as a settings file could reach.
+    {"LinkToZeroDevice",
+     [](const auto& ini) {
+         std::filesystem::create_symlink(Device(ini.parent_path(), "zero", 5), ini);
+     },
+     "open", "open"},
+    {"Directory", [](const auto& ini) { std::filesystem::create_directory(ini); }, "open", "open"},
+    {"LinkToDirectory",
+     [](const auto& ini) {
+         std::filesystem::create_directory(ini.parent_path() / "folder");
+         std::filesystem::create_symlink("folder", ini);
+     },
+     "open", "open"},
+    {"FileLongerThanAnySettingsFile",
+     [](const auto& ini) {
+         WriteFile(ini, "[tolvex]\r\naccount=" + std::string(16 << 20, 'x') + "\r\n");
+     },
+     "open", "open"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileKindAtThePath, ::testing::ValuesIn(kFileKindCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A child saves in a loop while this process reads the file, and is killed at a random moment;
 // many times over. Every read, and the file the kill leaves, must hold the old or the new text

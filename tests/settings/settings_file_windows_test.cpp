@@ -15,6 +15,7 @@ namespace {
 using testing::ListDirectory;
 using testing::ReadFile;
 using testing::TempDir;
+using testing::Utf8;
 using testing::WriteFile;
 
 std::string FailureOfWrite(const IniPropStorage& Inifile) {
@@ -24,11 +25,6 @@ std::string FailureOfWrite(const IniPropStorage& Inifile) {
         return failure.what();
     }
     return "(no failure)";
-}
-
-std::string Utf8(const std::filesystem::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
 }
 
 class SettingsFileOnWindows : public ::testing::Test {

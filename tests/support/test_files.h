@@ -24,6 +24,9 @@ class TempDir {
 std::string ReadFile(const std::filesystem::path& path);
 void WriteFile(const std::filesystem::path& path, std::string_view content);
 
+// The path as UTF-8, also on Windows, where string() would give the ANSI code page.
+std::string Utf8(const std::filesystem::path& path);
+
 // Names of the entries of a directory, sorted.
 std::string ListDirectory(const std::filesystem::path& path);
 
