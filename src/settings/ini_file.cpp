@@ -98,6 +98,9 @@ std::optional<std::string> IniFile::Lookup(std::string_view section, std::string
 }
 
 void IniFile::Set(std::string_view section, std::string_view key, std::string_view value) {
+    // A line break would end the entry and let the rest start sections and keys of its own; the
+    // value keeps its first line, as a single-line field would.
+    value = value.substr(0, value.find_first_of("\r\n"));
     Section* found = FindSection(section);
     if (value.empty()) {
         if (found == nullptr) return;

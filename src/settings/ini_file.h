@@ -21,7 +21,8 @@ class IniFile {
 
     // Sets key in the first section named section to value, in its place, keeping the spelling
     // of the key as written; a new key goes to the end of its section, a new section to the end
-    // of the text. An empty value removes the key instead and never creates anything.
+    // of the text. An empty value removes the key instead and never creates anything. A value
+    // ends at its first CR or LF: no value adds or moves a line.
     void Set(std::string_view section, std::string_view key, std::string_view value);
 
     // Removes every entry of key from every section named section, not only the first; the

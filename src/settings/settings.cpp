@@ -26,6 +26,7 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
     values.pass = stored.result == SecretLookup::Result::Found ? stored.password
                                                                : Inifile.ReadString(kPassKey, "");
     values.keepStoredPass = stored.result == SecretLookup::Result::Unreadable;
+    values.passFromStore = stored.result == SecretLookup::Result::Found;
     values.autoupdate = Inifile.ReadString(kAutoupdateKey, "0") != "0";
     return values;
 }
@@ -33,17 +34,19 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
 void SaveSettings(const std::filesystem::path& executablePath, const StoredSettings& values,
                   SecretStore& store) {
     const IniPropStorage Inifile = SettingsFileBeside(executablePath);
-    for (const TextKey& text : kTextKeys) Inifile.WriteString(text.key, values.*text.value);
+    for (const TextKey& text : kTextKeys) {
+        if (!(values.*text.keep)) Inifile.WriteString(text.key, values.*text.value);
+    }
     if (!values.keepStoredPass) {
-        if (values.pass.empty()) {
-            store.Remove();
-        } else {
+        if (!values.pass.empty()) {
             store.Store(values.pass);
+        } else if (values.passFromStore) {
+            store.Remove();
         }
         // Every pass key goes: a second one further down would keep a password in the clear.
         Inifile.RemoveAll(kPassKey);
     }
-    Inifile.WriteString(kAutoupdateKey, values.autoupdate ? "1" : "0");
+    if (!values.keepAutoupdate) Inifile.WriteString(kAutoupdateKey, values.autoupdate ? "1" : "0");
 }
 
 }  // namespace tolvex::settings

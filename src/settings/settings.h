@@ -10,7 +10,8 @@
 
 namespace tolvex::settings {
 
-// The values that survive from one run to the next.
+// The values that survive from one run to the next, and which of them a save leaves as they
+// are stored.
 struct StoredSettings {
     std::string userdomain;
     std::string maindomain;
@@ -23,6 +24,18 @@ struct StoredSettings {
     // leaves the password step out: the store's entry and the file's pass keys stay as they are.
     // The caller clears it once the user has changed the password field.
     bool keepStoredPass = false;
+    // Set by LoadSettings when pass came from the store's entry. Only then does an empty pass
+    // delete the entry: a store that hides a locked entry from a search (a KeePassXC database
+    // whose unlock was dismissed answers with no items at all) looks like one without an entry,
+    // and a field that came up empty must not delete what it never showed.
+    bool passFromStore = false;
+    // Set by the caller for the keys that loading could not read (the file was unreadable) and
+    // whose fields still hold what they were given instead: SaveSettings leaves those keys as the
+    // file holds them.
+    bool keepUserdomain = false;
+    bool keepMaindomain = false;
+    bool keepAccount = false;
+    bool keepAutoupdate = false;
 };
 
 // The keys of section "tolvex" in tolvex.ini, in the order loading reads and saving writes them.
@@ -31,12 +44,13 @@ struct StoredSettings {
 struct TextKey {
     std::string_view key;
     std::string StoredSettings::*value;
+    bool StoredSettings::*keep;
     bool absentIsParentDomain = false;
 };
 inline constexpr std::array<TextKey, 3> kTextKeys{{
-    {"userdomain", &StoredSettings::userdomain},
-    {"maindomain", &StoredSettings::maindomain, true},
-    {"account", &StoredSettings::account},
+    {"userdomain", &StoredSettings::userdomain, &StoredSettings::keepUserdomain},
+    {"maindomain", &StoredSettings::maindomain, &StoredSettings::keepMaindomain, true},
+    {"account", &StoredSettings::account, &StoredSettings::keepAccount},
 }};
 // Read only when the secret store holds no password, and removed by every save.
 inline constexpr std::string_view kPassKey = "pass";
@@ -54,7 +68,9 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
 
 // Writes one key per step, rewriting the file each time: userdomain, maindomain, account (an
 // empty value removes its key), then, unless keepStoredPass is set, the password into the store
-// (an empty one deletes the entry) and every pass key out of the file, then autoupdate "1" or "0".
+// (an empty one deletes the entry, when passFromStore tells that there is one the user saw) and
+// every pass key out of the file, then autoupdate "1" or "0". A key whose keep flag is set is
+// left out. A line break ends a value: what follows it is not written.
 // A failure stops the save at its step and keeps what the earlier steps wrote. Throws
 // SettingsFailure: "Unable to open file \"<path>\"", "Unable to create file \"<path>\"" or the
 // store's failure. Never writes the password into the file.

@@ -27,15 +27,35 @@ MainWindowCore::MainWindowCore(ShellSetup setup)
       IdHTTP(std::move(setup.exchange), std::move(setup.clock), std::move(setup.timeStampFormat)) {}
 
 settings::StoredSettings MainWindowCore::LoadSettings() {
-    settings::StoredSettings loaded =
-        settings::LoadSettings(executablePath_, parentDomain_, *secretStore_);
-    passLoadedUnread_.reset();
-    if (loaded.keepStoredPass) passLoadedUnread_ = loaded.pass;
-    return loaded;
+    try {
+        loaded_ = settings::LoadSettings(executablePath_, parentDomain_, *secretStore_);
+    } catch (const settings::SettingsFailure&) {
+        // Nothing was read: what the fields hold is no stored value, and writing it back would
+        // wipe the file's keys and delete the stored password.
+        loaded_ = InitialFields();
+        for (const settings::TextKey& text : settings::kTextKeys) loaded_.*text.keep = true;
+        loaded_.keepStoredPass = true;
+        loaded_.keepAutoupdate = true;
+        throw;
+    }
+    return loaded_;
+}
+
+settings::StoredSettings MainWindowCore::InitialFields() const {
+    settings::StoredSettings initial;
+    initial.maindomain = parentDomain_;
+    return initial;
 }
 
 void MainWindowCore::SaveSettings(settings::StoredSettings values) {
-    values.keepStoredPass = passLoadedUnread_ && values.pass == *passLoadedUnread_;
+    // A value the user changed is stored; one that still holds what loading gave it instead of
+    // reading it is left as it is.
+    for (const settings::TextKey& text : settings::kTextKeys) {
+        values.*text.keep = loaded_.*text.keep && values.*text.value == loaded_.*text.value;
+    }
+    values.keepStoredPass = loaded_.keepStoredPass && values.pass == loaded_.pass;
+    values.passFromStore = loaded_.passFromStore;
+    values.keepAutoupdate = loaded_.keepAutoupdate && values.autoupdate == loaded_.autoupdate;
     settings::SaveSettings(executablePath_, values, *secretStore_);
 }
 

@@ -55,9 +55,10 @@ class MainWindowCore {
     settings::StoredSettings LoadSettings();
     // FormClose. Throws SettingsFailure; the close is then refused, so the window stays as it
     // was, shown or in the tray, and closing can be tried again. After a store the close is
-    // granted: an open About window closes, then the event loop ends with exit code 0. A
-    // password that the store could not give at loading is left alone while the password field
-    // still holds the text it was loaded with.
+    // granted: an open About window closes, then the event loop ends with exit code 0. A value
+    // that loading could not read (every key of a file that could not be read, the password of
+    // a store that could not be read) is left as it is stored while its field still holds what
+    // it was given instead.
     void SaveSettings(settings::StoredSettings values);
     // Button1Click (Interactive) and Timer1Timer (Quiet). Throws ExchangeFailure.
     UpdateEffect RunUpdate(update::UpdateMode mode, const settings::StoredSettings& fields);
@@ -73,11 +74,15 @@ class MainWindowCore {
     static bool TickRunsUpdate(bool messageDialogOpen) { return !messageDialogOpen; }
 
   private:
+    // The fields as the window builds them, before loading: empty edits, the parent domain in
+    // the combo box, the box unticked.
+    settings::StoredSettings InitialFields() const;
+
     std::filesystem::path executablePath_;
     std::unique_ptr<settings::SecretStore> secretStore_;
     std::string parentDomain_;
-    // The password field's loaded text, while the store's own password is unread.
-    std::optional<std::string> passLoadedUnread_;
+    // What the last load gave the fields, with the keep flags of the values it could not read.
+    settings::StoredSettings loaded_;
     std::string registrationPage_;
     std::chrono::milliseconds autoUpdateInterval_;
     update::UpdateClient IdHTTP;

@@ -92,9 +92,53 @@ TEST_F(Settings, StoreWinsOverTheFileAndAnEmptyPasswordDeletesTheEntry) {
     store_->Store("from store");
     EXPECT_EQ(Load().pass, "from store");
 
-    Save({"", "", "", "", false});
+    StoredSettings loaded = Load();
+    loaded.pass = "";
+    Save(loaded);
     EXPECT_EQ(SecretToolLookup(), std::nullopt);
     EXPECT_EQ(Load().pass, "");
+}
+
+// A store may hide an entry from the search at loading (a locked KeePassXC database whose
+// unlock was dismissed answers with no items): the entry that appears here after the load
+// stands for it. The field came up empty, so closing with it empty deletes nothing.
+TEST_F(Settings, AnEmptyPasswordDeletesOnlyAnEntryThatLoadingFound) {
+    WriteFile(ini_, "[tolvex]\r\npass=\r\n");
+    StoredSettings loaded = Load();
+    EXPECT_FALSE(loaded.passFromStore);
+    testing::SecretToolStore("hidden at loading");
+    Save(loaded);
+    EXPECT_EQ(SecretToolLookup(), "hidden at loading");
+    EXPECT_EQ(ReadFile(ini_), "[tolvex]\r\nmaindomain=tolvex.example\r\nautoupdate=0\r\n");
+}
+
+// The keys that loading could not read are left as the file holds them; the others are saved.
+TEST_F(Settings, KeysMarkedKeptAreLeftAsTheFileHoldsThem) {
+    const std::string text =
+        "[tolvex]\r\nuserdomain=old\r\nmaindomain=old.example\r\naccount=old\r\n"
+        "pass=file secret\r\nautoupdate=1\r\n";
+    WriteFile(ini_, text);
+    StoredSettings kept{"", "", "", "", false};
+    kept.keepUserdomain = kept.keepMaindomain = kept.keepAccount = kept.keepAutoupdate = true;
+    kept.keepStoredPass = true;
+    Save(kept);
+    EXPECT_EQ(ReadFile(ini_), text);
+
+    kept.keepAccount = false;
+    kept.account = "new";
+    Save(kept);
+    EXPECT_EQ(ReadFile(ini_),
+              "[tolvex]\r\nuserdomain=old\r\nmaindomain=old.example\r\naccount=new\r\n"
+              "pass=file secret\r\nautoupdate=1\r\n");
+}
+
+// No text of a field adds a section or a key to the file, nor moves one out of its section.
+TEST_F(Settings, LineBreaksInAFieldWriteNothingAfterThem) {
+    WriteFile(ini_, "[tolvex]\r\n\r\n[other]\r\nk1=kept\r\n");
+    Save({"host\r\nk1=x", "tolvex.example", "evil\n[other]\nk1=overwritten", "", true});
+    EXPECT_EQ(ReadFile(ini_),
+              "[tolvex]\r\nuserdomain=host\r\nmaindomain=tolvex.example\r\naccount=evil\r\n"
+              "autoupdate=1\r\n\r\n[other]\r\nk1=kept\r\n");
 }
 
 TEST_F(Settings, EmptiedFieldsComeBackWithTheirAbsentValues) {

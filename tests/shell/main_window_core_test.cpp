@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "memory_secret_store.h"
 #include "test_files.h"
 
@@ -84,6 +86,60 @@ TEST_F(MainWindowCoreTest, LeavesAnUnreadPasswordAloneUntilTheFieldChanges) {
     store_.SetLocked(false);
     EXPECT_EQ(store_.Lookup().password, "stored");
 }
+
+// A file that could not be read at start (here a directory stands in its place, which fails on
+// every platform) and is readable again by the close: only what the user typed is stored.
+struct FailedLoadCase {
+    const char* name;
+    std::function<void(settings::StoredSettings&)> type;  // what the user does to the fields
+    std::string file;                                     // after the close
+    std::string password;                                 // in the store after the close
+};
+
+void PrintTo(const FailedLoadCase& c, std::ostream* os) { *os << c.name; }
+
+class AfterAFailedLoad : public MainWindowCoreTest,
+                         public ::testing::WithParamInterface<FailedLoadCase> {};
+
+constexpr char kStoredFile[] =
+    "[tolvex]\r\nuserdomain=host\r\nmaindomain=other.example\r\naccount=me\r\n"
+    "autoupdate=1\r\n";
+
+TEST_P(AfterAFailedLoad, ClosingStoresOnlyWhatTheUserTyped) {
+    store_.Store("stored");
+    std::filesystem::create_directory(dir_ / "tolvex.ini");
+    MainWindowCore core = Core();
+    EXPECT_THROW(core.LoadSettings(), settings::SettingsFailure);
+    std::filesystem::remove(dir_ / "tolvex.ini");
+    settings::testing::WriteFile(dir_ / "tolvex.ini", kStoredFile);
+
+    // The fields as the window built them.
+    settings::StoredSettings fields{"", "parent.example", "", "", false};
+    GetParam().type(fields);
+    core.SaveSettings(fields);
+    EXPECT_EQ(settings::testing::ReadFile(dir_ / "tolvex.ini"), GetParam().file);
+    EXPECT_EQ(store_.Lookup().password, GetParam().password);
+}
+
+const FailedLoadCase kFailedLoadCases[] = {
+    {"NothingTyped", [](auto&) {}, kStoredFile, "stored"},
+    {"TypedAndUndone", [](auto& fields) { fields.account = fields.pass = ""; }, kStoredFile,
+     "stored"},
+    {"AccountTyped", [](auto& fields) { fields.account = "new"; },
+     "[tolvex]\r\nuserdomain=host\r\nmaindomain=other.example\r\naccount=new\r\n"
+     "autoupdate=1\r\n",
+     "stored"},
+    {"ParentDomainEmptiedAndBoxTicked",
+     [](auto& fields) {
+         fields.maindomain = "";
+         fields.autoupdate = true;
+     },
+     "[tolvex]\r\nuserdomain=host\r\naccount=me\r\nautoupdate=1\r\n", "stored"},
+    {"PasswordTyped", [](auto& fields) { fields.pass = "typed"; }, kStoredFile, "typed"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, AfterAFailedLoad, ::testing::ValuesIn(kFailedLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tolvex::shell
