@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <string>
 
@@ -21,12 +22,18 @@ inline constexpr std::size_t kMaxSettingsFileSize = 16u << 20;
 // never pick the same one.
 class TemporaryNames {
   public:
-    explicit TemporaryNames(std::filesystem::path target) : target_(std::move(target)) {}
+    // Where the digits come from: any number, of which the last nine digits count.
+    using Source = std::function<std::uint64_t()>;
+    explicit TemporaryNames(
+        std::filesystem::path target,
+        Source random =
+            [engine = std::mt19937_64(std::random_device{}())]() mutable { return engine(); })
+        : target_(std::move(target)), random_(std::move(random)) {}
     std::filesystem::path Next();
 
   private:
     std::filesystem::path target_;
-    std::mt19937_64 random_{std::random_device{}()};
+    Source random_;
 };
 
 // Removes the temporary files of target's name that a save killed part-way left beside it:

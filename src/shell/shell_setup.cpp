@@ -19,8 +19,11 @@ ShellSetup ProgramSetup(const std::filesystem::path& executablePath, update::Loc
 }
 
 std::unique_ptr<settings::SecretStore> ProgramSecretStore() {
-    return settings::MakePlatformSecretStore(
-        update::HostFieldValue(build::kServiceHost, build::kServicePort));
+    return settings::MakePlatformSecretStore(ProgramSecretService());
+}
+
+std::string ProgramSecretService() {
+    return update::HostFieldValue(build::kServiceHost, build::kServicePort);
 }
 
 std::string RegistrationPageUrl(const update::ExchangeSettings& exchange) {

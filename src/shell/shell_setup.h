@@ -34,8 +34,11 @@ ShellSetup ProgramSetup(const std::filesystem::path& executablePath, update::Loc
                         update::TimeStampFormat timeStampFormat);
 
 // The password entry of the service that this build talks to: each service has one of its own,
-// named by the host and port that its requests go to.
+// named by ProgramSecretService().
 std::unique_ptr<settings::SecretStore> ProgramSecretStore();
+// The host and port that this build's requests go to, as the update's Host field names them, so
+// that builds for two ports of one host never share, and overwrite, one password.
+std::string ProgramSecretService();
 
 // "http://", the service's host (with ":port" off port 80, as in the update's Host field), then
 // "/register.php".

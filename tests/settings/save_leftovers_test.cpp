@@ -12,6 +12,7 @@
 
 #include "ini_prop_storage.h"
 #include "test_files.h"
+#include "whole_file_parts.h"
 
 namespace tolvex::settings {
 namespace {
@@ -65,6 +66,28 @@ TEST(SaveLeftovers, NextSaveRemovesOnlyAbandonedTemporaryFiles) {
               ".Tolvex.ini.123456789 .other.ini.123456789 .tolvex.ini.12345678 "
               ".tolvex.ini.1234567890 .tolvex.ini.12345678x .tolvex.ini.555555555 "
               ".tolvex.ini.bak tolvex.ini tolvex.ini.123456789 ");
+}
+
+// Whatever number the name's source gives, short ones too, the name has nine digits and a
+// killed save's file of that name is cleaned up.
+TEST(SaveLeftovers, EveryNameASaveMayPickIsOneTheCleanupKnows) {
+    TempDir dir;
+    const std::pair<std::uint64_t, std::string> cases[] = {
+        {0, ".tolvex.ini.000000000"},
+        {7, ".tolvex.ini.000000007"},
+        {42, ".tolvex.ini.000000042"},
+        {123456789, ".tolvex.ini.123456789"},
+        {1'000'000'042, ".tolvex.ini.000000042"},
+        {~std::uint64_t{0}, ".tolvex.ini.709551615"},
+    };
+    for (const auto& [number, name] : cases) {
+        const auto temporary =
+            TemporaryNames(dir / "tolvex.ini", [number = number] { return number; }).Next();
+        EXPECT_EQ(temporary, dir / name);
+        WriteFile(temporary, "killed");
+    }
+    IniPropStorage{dir / "tolvex.ini", "tolvex"}.WriteString("account", "me");
+    EXPECT_EQ(ListDirectory(dir.Path()), "tolvex.ini ");
 }
 
 }  // namespace

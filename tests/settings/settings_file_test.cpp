@@ -101,11 +101,11 @@ TEST_F(SettingsFile, DanglingSymbolicLinkGetsItsTargetCreated) {
     EXPECT_EQ(ReadFile(dir_ / "elsewhere.ini"), "[tolvex]\r\naccount=me\r\n");
 }
 
-// The failure's message, or what was read.
+// The failure's message, or what the access gave.
 template <typename Access>
 std::string OutcomeOf(Access access) {
     try {
-        return "read \"" + access() + "\"";
+        return access();
     } catch (const SettingsFailure& failure) {
         return failure.what();
     }
@@ -121,20 +121,27 @@ std::filesystem::path Device(const std::filesystem::path& dir, const char* name,
     return std::filesystem::path("/dev") / name;
 }
 
+// The descriptors this process holds open.
+int OpenDescriptors() {
+    return static_cast<int>(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                          std::filesystem::directory_iterator()));
+}
+
 struct FileKindCase {
     const char* name;
     std::function<void(const std::filesystem::path& ini)> make;
-    const char* load;  // "open" for "Unable to open file ...", else what the read gives
-    const char* save;  // "open", "create"
+    const char* load;  // "open" for "Unable to open file ...", else the value read
+    const char* save;  // "open", "create", or "saved"
 };
 
 void PrintTo(const FileKindCase& c, std::ostream* os) { *os << c.name; }
 
 class FileKindAtThePath : public ::testing::TestWithParam<FileKindCase> {};
 
-// Whatever lies at the path, loading and saving end at once with a message, and leave it what
-// it was: a save never puts a regular file in the place of anything else.
-TEST_P(FileKindAtThePath, FailsAtOnceAndLeavesItAsItWas) {
+// Whatever lies at the path, loading and saving end at once, with a message where it is not a
+// settings file, and leave it what it was: a save never puts a regular file in the place of
+// anything else. Every descriptor they open is closed again.
+TEST_P(FileKindAtThePath, LoadsAndSavesOnlyARegularFile) {
     TempDir dir;
     const std::filesystem::path ini = dir / "tolvex.ini";
     GetParam().make(ini);
@@ -146,13 +153,16 @@ TEST_P(FileKindAtThePath, FailsAtOnceAndLeavesItAsItWas) {
         if (kind == "create") return "Unable to create file \"" + ini.string() + "\"";
         return kind;
     };
+    const int descriptors = OpenDescriptors();
     EXPECT_EQ(OutcomeOf([&] { return Inifile.ReadString("account", "absent"); }),
               message(GetParam().load));
     EXPECT_EQ(OutcomeOf([&] {
                   Inifile.WriteString("account", "me");
-                  return std::string();
+                  return std::string("saved");
               }),
               message(GetParam().save));
+    EXPECT_EQ(OpenDescriptors(), descriptors);
+    if (GetParam().save == std::string("saved")) return;
     struct stat after {};
     ASSERT_EQ(::stat(ini.c_str(), &after), 0);
     EXPECT_EQ(after.st_mode, before.st_mode);
@@ -161,6 +171,14 @@ TEST_P(FileKindAtThePath, FailsAtOnceAndLeavesItAsItWas) {
 }
 
 const FileKindCase kFileKindCases[] = {
+    {"RegularFile", [](const auto& ini) { WriteFile(ini, "[tolvex]\r\naccount=old\r\n"); }, "old",
+     "saved"},
+    {"LinkToRegularFile",
+     [](const auto& ini) {
+         WriteFile(ini.parent_path() / "real.ini", "[tolvex]\r\naccount=old\r\n");
+         std::filesystem::create_symlink("real.ini", ini);
+     },
+     "old", "saved"},
     {"Fifo", [](const auto& ini) { ASSERT_EQ(::mkfifo(ini.c_str(), 0600), 0); }, "open", "open"},
     {"LinkToFifo",
      [](const auto& ini) {
@@ -183,7 +201,7 @@ const FileKindCase kFileKindCases[] = {
      [](const auto& ini) {
          std::filesystem::create_symlink(Device(ini.parent_path(), "null", 3), ini);
      },
-     "read \"absent\"", "create"},
+     "absent", "create"},
     // A device that never ends is read only as far as a settings file could reach.
     {"LinkToZeroDevice",
      [](const auto& ini) {
@@ -300,6 +318,18 @@ TEST_F(SettingsFileDenied, ReadOnlyFileFailsSaveAndKeepsContent) {
     ExpectFailure(Save(), createFailure_);
     EXPECT_EQ(ReadFile(ini_), "[tolvex]\r\naccount=old\r\n");
     EXPECT_EQ(ModeOf(ini_), 0444u);
+    EXPECT_EQ(ListDirectory(dir_.Path()), "tolvex.ini ");
+}
+
+// A write that fails part-way (a full disk, a quota; here a file size limit) must not let the
+// short temporary file take the settings file's place, nor stay behind.
+TEST_F(SettingsFileDenied, WriteFailingPartWayKeepsTheOldContent) {
+    Seed("[tolvex]\r\naccount=old\r\n", 0644);
+    ExpectFailure(
+        testing::RunUnprivileged({SETTINGS_PROBE, "limit", "64", "save", exe_,
+                                  std::string(200, 'h'), "tolvex.example", "me", "", "1"}),
+        createFailure_);
+    EXPECT_EQ(ReadFile(ini_), "[tolvex]\r\naccount=old\r\n");
     EXPECT_EQ(ListDirectory(dir_.Path()), "tolvex.ini ");
 }
 

@@ -2,9 +2,15 @@
 // own, so that a test can run it as another user or against another session bus.
 //   settings_probe load EXECUTABLE PARENT_DOMAIN
 //   settings_probe save EXECUTABLE USERDOMAIN MAINDOMAIN ACCOUNT PASS AUTOUPDATE(0|1) [keep]
-// "keep" saves with keepStoredPass set. Prints the loaded values one per line, or the failure's
-// message; exits 1 on a failure.
+//   settings_probe limit BYTES save ...
+// "keep" saves with keepStoredPass set; "limit" lets the process write no file beyond BYTES, so
+// that a write fails part-way for real, as on a full disk. Prints the loaded values one per line,
+// or the failure's message; exits 1 on a failure.
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 
@@ -13,6 +19,15 @@
 using namespace tolvex::settings;
 
 int main(int argc, char** argv) {
+    if (argc > 3 && std::strcmp(argv[1], "limit") == 0) {
+        const rlimit limit{std::strtoul(argv[2], nullptr, 10), RLIM_INFINITY};
+        // The write past the limit then fails with EFBIG instead of killing the process.
+        std::signal(SIGXFSZ, SIG_IGN);
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) return 2;
+        argv[2] = argv[0];
+        argc -= 2;
+        argv += 2;
+    }
     // The settings tests' service (tests/support/keyring.h).
     const auto store = MakePlatformSecretStore("settings-tests.example");
     try {

@@ -30,5 +30,11 @@ TEST(ProgramSetup, TakesTheBuildSettingsAndTheFrontEndsClockAndSeparators) {
     EXPECT_EQ(setup.autoUpdateInterval, std::chrono::minutes(10));
 }
 
+TEST(ProgramSecretService, NamesTheBuildsHostAndPort) {
+    if (build::kServicePort == 80) GTEST_SKIP() << "this build's service is on port 80";
+    EXPECT_EQ(ProgramSecretService(),
+              std::string(build::kServiceHost) + ":" + std::to_string(build::kServicePort));
+}
+
 }  // namespace
 }  // namespace tolvex::shell
