@@ -59,11 +59,25 @@ std::string RunChild(const std::filesystem::path& dir, const std::function<std::
         return std::string("skip\nnetwork and mount namespaces are not permitted here (unshare: ") +
                std::strerror(errno) + ")";
     }
-    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) Fail("private /");
+    // Without a private root, the mounts below could reach the machine's own mount namespace.
+    if (::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+        return std::string(
+                   "skip\nthe mounts cannot be kept private: / is not a mount point here "
+                   "(a chroot?): ") +
+               std::strerror(errno);
+    }
+    constexpr const char* kNameFiles[] = {"hosts", "resolv.conf", "nsswitch.conf"};
+    for (const char* name : kNameFiles) {
+        const std::filesystem::path target = std::filesystem::path("/etc") / name;
+        // A bind mount needs a file to cover, and this process must not make one in /etc.
+        if (!std::filesystem::exists(target)) {
+            return "skip\n" + target.string() + " is missing here, so it cannot be stood in for";
+        }
+    }
     BringUpLoopback();
-    BindOver(dir / "hosts", "/etc/hosts");
-    BindOver(dir / "resolv.conf", "/etc/resolv.conf");
-    BindOver(dir / "nsswitch.conf", "/etc/nsswitch.conf");
+    for (const char* name : kNameFiles) {
+        BindOver(dir / name, (std::filesystem::path("/etc") / name).c_str());
+    }
     StartSilentDnsServer();
     return "run\n" + body();
 }
