@@ -1,8 +1,10 @@
 #include <libsecret/secret.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
+#include "bounded_store_call.h"
 #include "secret_store.h"
 #include "settings_failure.h"
 
@@ -39,9 +41,6 @@ struct ErrorFree {
 struct ValueUnref {
     void operator()(SecretValue* value) const { secret_value_unref(value); }
 };
-struct HashTableUnref {
-    void operator()(GHashTable* table) const { g_hash_table_unref(table); }
-};
 struct ItemListFree {
     void operator()(GList* items) const { g_list_free_full(items, g_object_unref); }
 };
@@ -67,14 +66,36 @@ bool NoSecretService(const GError* error) {
     return false;
 }
 
+// Why a call was given up, in words for the user.
+constexpr char kStoreGoneCause[] = "it went away or stopped answering";
+
 [[noreturn]] void Fail(const char* what, const std::string& cause) {
     throw SettingsFailure(std::string(what) + " the secret store: " + cause);
 }
 
 // The user needs the cause, not the D-Bus error name that some calls put in front of it.
 [[noreturn]] void Fail(const char* what, const ErrorPtr& error) {
+    if (g_error_matches(error.get(), G_IO_ERROR, G_IO_ERROR_CANCELLED)) Fail(what, kStoreGoneCause);
     g_dbus_error_strip_remote_error(error.get());
     Fail(what, error->message);
+}
+
+// What a call to the service gave back. The call owns it, as it may outlive the wait for it.
+struct CallResult {
+    ErrorPtr error;
+    ItemList items;
+};
+
+// Runs body as a CallBounded call; a call that was given up gives a cancelled error.
+std::shared_ptr<CallResult> RunBounded(
+    const std::function<void(CallResult& result, GCancellable* cancellable)>& body) {
+    auto result = std::make_shared<CallResult>();
+    if (CallBounded([result, body](GCancellable* cancellable) { body(*result, cancellable); })) {
+        return result;
+    }
+    auto givenUp = std::make_shared<CallResult>();
+    givenUp->error.reset(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, kStoreGoneCause));
+    return givenUp;
 }
 
 class SecretServiceStore final : public SecretStore {
@@ -83,13 +104,11 @@ class SecretServiceStore final : public SecretStore {
         : service_(std::move(service)), label_("Tolvex Client password for " + service_) {}
 
     SecretLookup Lookup() override {
-        GError* rawError = nullptr;
-        const ItemList items = Search(
-            static_cast<SecretSearchFlags>(kSearchFlags | SECRET_SEARCH_LOAD_SECRETS), &rawError);
-        const ErrorPtr error(rawError);
-        if (error) return {SecretLookup::Result::Unreadable, {}};
+        const std::shared_ptr<CallResult> found =
+            Search(static_cast<SecretSearchFlags>(kSearchFlags | SECRET_SEARCH_LOAD_SECRETS));
+        if (found->error) return {SecretLookup::Result::Unreadable, {}};
         bool unreadable = false;
-        for (GList* node = items.get(); node != nullptr; node = node->next) {
+        for (GList* node = found->items.get(); node != nullptr; node = node->next) {
             const ValuePtr value(secret_item_get_secret(SECRET_ITEM(node->data)));
             if (!value) {
                 // Locked, or its secret could not be loaded: it is there, but not for us.
@@ -105,48 +124,61 @@ class SecretServiceStore final : public SecretStore {
 
     void Store(const std::string& password) override {
         // The binary call keeps every byte, where the text call would stop at a NUL.
-        const ValuePtr value(
-            secret_value_new(password.data(), static_cast<gssize>(password.size()), "text/plain"));
-        GError* rawError = nullptr;
-        secret_password_store_binary_sync(
-            &kPasswordSchema, SECRET_COLLECTION_DEFAULT, label_.c_str(), value.get(), nullptr,
-            &rawError, "section", "tolvex", "key", "pass", "service", service_.c_str(), nullptr);
-        const ErrorPtr error(rawError);
-        if (!error) return;
-        if (NoSecretService(error.get())) throw SettingsFailure(kNoSecretStoreMessage);
-        Fail("Unable to store the password in", error);
+        const std::shared_ptr<SecretValue> value(
+            secret_value_new(password.data(), static_cast<gssize>(password.size()), "text/plain"),
+            secret_value_unref);
+        const std::shared_ptr<CallResult> stored =
+            RunBounded([value, label = label_, service = service_](CallResult& result,
+                                                                   GCancellable* cancellable) {
+                GError* error = nullptr;
+                secret_password_store_binary_sync(&kPasswordSchema, SECRET_COLLECTION_DEFAULT,
+                                                  label.c_str(), value.get(), cancellable, &error,
+                                                  "section", "tolvex", "key", "pass", "service",
+                                                  service.c_str(), nullptr);
+                result.error.reset(error);
+            });
+        if (!stored->error) return;
+        if (NoSecretService(stored->error.get())) throw SettingsFailure(kNoSecretStoreMessage);
+        Fail("Unable to store the password in", stored->error);
     }
 
     void Remove() override {
         // Clearing skips a locked entry without an error and would leave the old password
         // behind unnoticed, so look at each entry before deleting it.
-        GError* rawError = nullptr;
-        const ItemList items = Search(kSearchFlags, &rawError);
-        const ErrorPtr error(rawError);
-        if (error) {
-            if (NoSecretService(error.get())) return;
-            Fail("Unable to remove the password from", error);
+        const std::shared_ptr<CallResult> found = Search(kSearchFlags);
+        if (found->error) {
+            if (NoSecretService(found->error.get())) return;
+            Fail("Unable to remove the password from", found->error);
         }
-        for (GList* node = items.get(); node != nullptr; node = node->next) {
+        for (GList* node = found->items.get(); node != nullptr; node = node->next) {
             SecretItem* item = SECRET_ITEM(node->data);
             if (secret_item_get_locked(item)) {
                 Fail("Unable to remove the password from",
                      "the collection that holds it is locked");
             }
-            GError* deleteError = nullptr;
-            if (!secret_item_delete_sync(item, nullptr, &deleteError)) {
-                Fail("Unable to remove the password from", ErrorPtr(deleteError));
-            }
+            const std::shared_ptr<SecretItem> held(SECRET_ITEM(g_object_ref(item)), g_object_unref);
+            const std::shared_ptr<CallResult> deleted =
+                RunBounded([held](CallResult& result, GCancellable* cancellable) {
+                    GError* error = nullptr;
+                    secret_item_delete_sync(held.get(), cancellable, &error);
+                    result.error.reset(error);
+                });
+            if (deleted->error) Fail("Unable to remove the password from", deleted->error);
         }
     }
 
   private:
-    ItemList Search(SecretSearchFlags flags, GError** error) const {
-        const std::unique_ptr<GHashTable, HashTableUnref> attributes(
+    std::shared_ptr<CallResult> Search(SecretSearchFlags flags) const {
+        const std::shared_ptr<GHashTable> attributes(
             secret_attributes_build(&kPasswordSchema, "section", "tolvex", "key", "pass", "service",
-                                    service_.c_str(), nullptr));
-        return ItemList(secret_service_search_sync(nullptr, &kPasswordSchema, attributes.get(),
-                                                   flags, nullptr, error));
+                                    service_.c_str(), nullptr),
+            g_hash_table_unref);
+        return RunBounded([attributes, flags](CallResult& result, GCancellable* cancellable) {
+            GError* error = nullptr;
+            result.items.reset(secret_service_search_sync(
+                nullptr, &kPasswordSchema, attributes.get(), flags, cancellable, &error));
+            result.error.reset(error);
+        });
     }
 
     std::string service_;
