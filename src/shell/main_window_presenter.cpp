@@ -97,7 +97,7 @@ void MainWindowPresenter::MenuItem4Click() {
     if (!view_.AboutOpen()) view_.BringToFront();
 }
 
-void MainWindowPresenter::MenuItem5Click() { CloseQuery(); }
+void MainWindowPresenter::MenuItem5Click() { view_.RequestClose(); }
 
 void MainWindowPresenter::StaticText6Click() { view_.OpenUrl(registrationPage_); }
 

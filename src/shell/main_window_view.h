@@ -55,6 +55,9 @@ class MainWindowView {
     virtual bool AboutOpen() const = 0;
     virtual void CloseAbout() = 0;
 
+    // Asks the window to close, as its close box does: the toolkit's close event then comes back
+    // to the presenter's CloseQuery.
+    virtual void RequestClose() = 0;
     // Ends the event loop with exitCode, after the current handler.
     virtual void Quit(int exitCode) = 0;
     // Ends the process at once with exitCode, skipping every closing step.

@@ -34,6 +34,7 @@ class FakeView : public MainWindowView {
     std::vector<MessageDialog> dialogs;
     std::vector<DialogButton> answers;  // taken in turn; OK once they run out
     std::function<void()> whileDialogOpen;
+    std::function<void()> onClose;
     std::vector<std::string> log;
     std::optional<int> quitCode, killCode;
 
@@ -93,6 +94,11 @@ class FakeView : public MainWindowView {
         aboutOpen = false;
         log.push_back("close about");
     }
+    // As the toolkit would, with its close event.
+    void RequestClose() override {
+        log.push_back("close");
+        onClose();
+    }
     void Quit(int exitCode) override {
         quitCode = exitCode;
         log.push_back("quit");
@@ -115,6 +121,7 @@ class PresenterTest : public ::testing::Test {
         setup.exchange = {"127.0.0.1", server_.Port()};
         setup.clock = [] { return update::LocalDateTime{2026, 12, 22, 5, 7}; };
         presenter_ = std::make_unique<MainWindowPresenter>(view_, std::move(setup));
+        view_.onClose = [this] { presenter_->CloseQuery(); };
         return *presenter_;
     }
     // Filled so that an update gets past the input check.
@@ -184,7 +191,7 @@ TEST_F(PresenterTest, FormCloseStoresTheFieldsAndEndsTheLoop) {
 TEST_F(PresenterTest, CloseWithTheAboutWindowOpenClosesItFirst) {
     Presenter().MenuItem3Click();
     Presenter().MenuItem5Click();
-    EXPECT_EQ(view_.log, (std::vector<std::string>{"about", "close about", "quit"}));
+    EXPECT_EQ(view_.log, (std::vector<std::string>{"about", "close", "close about", "quit"}));
 }
 
 TEST_F(PresenterTest, AFailedSaveRefusesTheClose) {
