@@ -91,7 +91,7 @@ void MainWindowPresenter::MenuItem2Click() { view_.OpenUrl(registrationPage_); }
 
 void MainWindowPresenter::MenuItem3Click() { view_.ShowAboutModal(); }
 
-void MainWindowPresenter::MenuItem4Click() {
+void MainWindowPresenter::Show() {
     if (!view_.Visible()) view_.ShowCentred();
     // Behind an open About window the main window stays where it is.
     if (!view_.AboutOpen()) view_.BringToFront();

@@ -87,8 +87,9 @@ class MainWindowPresenter {
     void MenuItem2Click();
     void MenuItem3Click();
     // Shows the window: from hidden, centred in the normal state; then in front, unless the
-    // About window is open over it.
-    void MenuItem4Click();
+    // About window is open over it. Also the program's first showing.
+    void Show();
+    void MenuItem4Click() { Show(); }
     void MenuItem5Click();
     void StaticText6Click();
 

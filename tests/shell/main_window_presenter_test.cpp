@@ -166,9 +166,10 @@ TEST_F(PresenterTest, FormCreateLoadsThenSwitchesTheTimerThenShowsTheIcon) {
 }
 
 TEST_F(PresenterTest, AFailedLoadLeavesTheFieldsAndTheTimerOff) {
-    settings::testing::WriteFile(dir_ / "tolvex.ini", "[tolvex]\r\nautoupdate=1\r\n");
-    // The settings file is a folder: it cannot be opened.
-    Presenter("tolvex.ini").FormCreate();
+    // The settings file is a folder: it cannot be opened. (A missing file would switch the timer
+    // on.)
+    std::filesystem::create_directory(dir_ / "tolvex.ini");
+    Presenter().FormCreate();
     ASSERT_EQ(view_.dialogs.size(), 1u);
     EXPECT_EQ(view_.log.front().rfind("dialog Unable to open file", 0), 0u) << view_.log.front();
     EXPECT_EQ(std::vector<std::string>(view_.log.begin() + 1, view_.log.end()),

@@ -42,7 +42,7 @@ int Application::Run() {
     // The keyring answers while the window is being built.
     setup.secretStore = std::make_unique<LookupAheadStore>(std::move(setup.secretStore));
     Tfmmain window(*this, std::move(setup));
-    window.show();
+    window.Presenter().Show();
     return exec();
 }
 
