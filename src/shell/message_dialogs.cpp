@@ -16,12 +16,9 @@ std::string FailureDialogText(const std::string& message) {
 }
 
 MessageDialog FailureDialog(const std::string& message) {
-    return {DialogIcon::Error,
-            texts::kApplicationTitle,
-            FailureDialogText(message),
-            {DialogButton::Ok, DialogButton::Cancel},
-            DialogButton::Ok,
-            DialogButton::Cancel};
+    return {DialogIcon::Error,          texts::kApplicationTitle,
+            FailureDialogText(message), {DialogButton::Ok, DialogButton::Cancel},
+            DialogButton::Ok,           DialogButton::Cancel};
 }
 
 MessageDialog WarningDialog(const std::string& text) {

@@ -57,9 +57,7 @@ class FakeView : public MainWindowView {
         log.push_back("start timer");
         return !timerRefuses;
     }
-    void StopTimer() override {
-        log.push_back("stop timer");
-    }
+    void StopTimer() override { log.push_back("stop timer"); }
     bool Visible() const override { return visible; }
     bool Minimized() const override { return minimized; }
     void ShowCentred() override {
@@ -114,8 +112,8 @@ class PresenterTest : public ::testing::Test {
     // A presenter whose settings file lies in the test's directory, or in folder inside it.
     MainWindowPresenter& Presenter(const std::string& folder = "") {
         ShellSetup setup;
-        setup.executablePath = folder.empty() ? dir_ / "tolvex-client"
-                                              : dir_ / folder / "tolvex-client";
+        setup.executablePath =
+            folder.empty() ? dir_ / "tolvex-client" : dir_ / folder / "tolvex-client";
         setup.secretStore = std::make_unique<MemorySecretStore>(store_);
         setup.parentDomain = "parent.example";
         setup.exchange = {"127.0.0.1", server_.Port()};
@@ -147,8 +145,8 @@ TEST_F(PresenterTest, TakesItsTextsFromTheSetup) {
     EXPECT_EQ(presenter.AutoUpdateInterval(), kAutoUpdateInterval);
     Presenter().MenuItem2Click();
     Presenter().StaticText6Click();
-    const std::string open = "open http://127.0.0.1:" + std::to_string(server_.Port()) +
-                             "/register.php";
+    const std::string open =
+        "open http://127.0.0.1:" + std::to_string(server_.Port()) + "/register.php";
     EXPECT_EQ(view_.log, (std::vector<std::string>{open, open}));
 }
 
@@ -334,17 +332,24 @@ INSTANTIATE_TEST_SUITE_P(
     Rules, PresenterTimer,
     ::testing::Values(
         TimerCase{"OnStartsANewCount", false, {true}, {"start timer"}, true, 0},
-        TimerCase{"OffDiscardsTheCount", false, {true, false}, {"start timer", "stop timer"},
-                  false, 0},
-        TimerCase{"OffAndOnStartsAgain", false, {true, false, true},
-                  {"start timer", "stop timer", "start timer"}, true, 0},
+        TimerCase{
+            "OffDiscardsTheCount", false, {true, false}, {"start timer", "stop timer"}, false, 0},
+        TimerCase{"OffAndOnStartsAgain",
+                  false,
+                  {true, false, true},
+                  {"start timer", "stop timer", "start timer"},
+                  true,
+                  0},
         TimerCase{"TheSameStateChangesNothing", false, {true, true}, {"start timer"}, true, 0},
         TimerCase{"OffWhileOffChangesNothing", false, {false}, {}, false, 0},
         TimerCase{"NoTimersAvailableCountsAsOn", true, {true}, {"start timer"}, true, 1},
-        TimerCase{"NoTimersAvailableNotAgainWhileOn", true, {true, true}, {"start timer"}, true,
-                  1},
-        TimerCase{"NoTimersAvailableTriesAnewAfterOff", true, {true, false, true},
-                  {"start timer", "stop timer", "start timer"}, true, 2}),
+        TimerCase{"NoTimersAvailableNotAgainWhileOn", true, {true, true}, {"start timer"}, true, 1},
+        TimerCase{"NoTimersAvailableTriesAnewAfterOff",
+                  true,
+                  {true, false, true},
+                  {"start timer", "stop timer", "start timer"},
+                  true,
+                  2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PresenterTest, TicksRunTheQuietUpdateOnlyWhileOnAndNoDialogIsOpen) {
@@ -386,12 +391,11 @@ TEST_P(PresenterMinimise, HidesOnlyWhileTheIconIsShown) {
     EXPECT_EQ(view_.log, GetParam().calls);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    States, PresenterMinimise,
-    ::testing::Values(MinimiseCase{"MinimisedWithIcon", true, true, {"hide"}},
-                      MinimiseCase{"MinimisedWithoutIcon", true, false, {}},
-                      MinimiseCase{"RestoredWithIcon", false, true, {}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(States, PresenterMinimise,
+                         ::testing::Values(MinimiseCase{"MinimisedWithIcon", true, true, {"hide"}},
+                                           MinimiseCase{"MinimisedWithoutIcon", true, false, {}},
+                                           MinimiseCase{"RestoredWithIcon", false, true, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct ReopenCase {
     const char* name;

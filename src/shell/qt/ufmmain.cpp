@@ -11,8 +11,8 @@
 #include <limits>
 
 #include "application.h"
-#include "shell_texts.h"
 #include "auto_update_timer.h"
+#include "shell_texts.h"
 #include "tray_icon_keeper.h"
 #include "tray_menu_on_release.h"
 #include "ufmabout.h"
@@ -56,9 +56,9 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     linkFont.setUnderline(true);
     StaticText6->setFont(linkFont);
     QPalette linkPalette = StaticText6->palette();
-    linkPalette.setColor(QPalette::WindowText,
-                         QColor(texts::kLinkColour.red, texts::kLinkColour.green,
-                                texts::kLinkColour.blue));
+    linkPalette.setColor(
+        QPalette::WindowText,
+        QColor(texts::kLinkColour.red, texts::kLinkColour.green, texts::kLinkColour.blue));
     StaticText6->setPalette(linkPalette);
     StaticText6->installEventFilter(this);
     // The menu bar keeps the desktop's menu font; its one entry is the default, drawn in bold.

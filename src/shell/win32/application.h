@@ -2,7 +2,6 @@
 
 #include <windows.h>
 
-
 namespace tolvex::shell::win32 {
 
 // The application object: the icon, GDI+ and the common controls for the program's life, the

@@ -57,8 +57,8 @@ void LayOut(HWND dialog, Request& request) {
     HFONT font = request.font;
     HWND icon = AddControl(dialog, L"STATIC", nullptr, SS_ICON, -1, font);
     SendMessageW(icon, STM_SETICON,
-                 reinterpret_cast<WPARAM>(LoadIconW(
-                     nullptr, spec.icon == DialogIcon::Error ? IDI_ERROR : IDI_WARNING)),
+                 reinterpret_cast<WPARAM>(
+                     LoadIconW(nullptr, spec.icon == DialogIcon::Error ? IDI_ERROR : IDI_WARNING)),
                  0);
     HWND text =
         AddControl(dialog, L"STATIC", request.text.c_str(), SS_LEFT | SS_NOPREFIX, kTextId, font);
@@ -68,10 +68,11 @@ void LayOut(HWND dialog, Request& request) {
     for (std::size_t place = 0; place < spec.buttons.size(); ++place) {
         const bool isDefault = spec.buttons[place] == spec.defaultButton;
         const int id = kFirstButtonId + static_cast<int>(place);
-        HWND button = AddControl(
-            dialog, L"BUTTON", Utf8ToUtf16(CaptionOf(spec.buttons[place])).c_str(),
-            (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (place == 0 ? WS_GROUP : 0),
-            id, font);
+        HWND button =
+            AddControl(dialog, L"BUTTON", Utf8ToUtf16(CaptionOf(spec.buttons[place])).c_str(),
+                       (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP |
+                           (place == 0 ? WS_GROUP : 0),
+                       id, font);
         if (isDefault) {
             defaultId = id;
             defaultButton = button;

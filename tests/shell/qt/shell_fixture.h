@@ -105,9 +105,9 @@ QAction* TrayMenuItem(QObject& window, const char* name);
 }  // namespace tolvex::shell::qt::test
 
 // QTEST_MAIN, with the program's own application object.
-#define TOLVEX_SHELL_TEST_MAIN(TestClass)           \
-    int main(int argc, char** argv) {               \
+#define TOLVEX_SHELL_TEST_MAIN(TestClass)               \
+    int main(int argc, char** argv) {                   \
         tolvex::shell::qt::Application app(argc, argv); \
-        TestClass test;                             \
-        return QTest::qExec(&test, argc, argv);     \
+        TestClass test;                                 \
+        return QTest::qExec(&test, argc, argv);         \
     }
