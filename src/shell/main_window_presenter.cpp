@@ -1,5 +1,6 @@
 #include "main_window_presenter.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace tolvex::shell {
@@ -18,6 +19,19 @@ UpdateEffect EffectOf(update::UpdateOutcome outcome) {
             break;
     }
     return effect;
+}
+
+std::string KeepFirstLineOfInsert(const std::string& text, std::size_t& cursor) {
+    std::string kept = text;
+    const std::size_t lineBreak = kept.find_first_of("\r\n");
+    if (lineBreak == std::string::npos) return kept;
+    // The text before the insert held no line break, so the first one lies in the inserted
+    // text, which ends at the cursor: the rest of the inserted text goes.
+    kept.erase(lineBreak, std::max(cursor, lineBreak + 1) - lineBreak);
+    cursor = lineBreak;
+    // A line break after the cursor cannot come from typing; none stays all the same.
+    std::erase_if(kept, [](char c) { return c == '\r' || c == '\n'; });
+    return kept;
 }
 
 MainWindowPresenter::MainWindowPresenter(MainWindowView& view, ShellSetup setup)
@@ -75,6 +89,16 @@ void MainWindowPresenter::FormClose() {
     values.passFromStore = loaded_.passFromStore;
     values.keepAutoupdate = loaded_.keepAutoupdate && values.autoupdate == loaded_.autoupdate;
     settings::SaveSettings(executablePath_, values, *secretStore_);
+}
+
+void MainWindowPresenter::SessionEnd() {
+    StoreQuietly();
+    if (view_.AboutOpen()) view_.CloseAbout();
+    view_.Quit(0);
+}
+
+void MainWindowPresenter::StoreQuietly() {
+    RunGuarded([&] { FormClose(); }, [](const std::string&) {});
 }
 
 bool MainWindowPresenter::CloseQuery() {

@@ -54,6 +54,12 @@ bool RunGuarded(Handler&& handler, Report&& report) noexcept {
     return false;
 }
 
+// What a single-line field holds after an insert (a paste, a drop) that left text with the
+// cursor at cursor: of the inserted text only its first line, as Windows' single-line edit keeps
+// it, so that no field ever holds a line break. Text without one is given back as it is, and
+// cursor moves to the end of what was kept.
+std::string KeepFirstLineOfInsert(const std::string& text, std::size_t& cursor);
+
 // The main window's behaviour, whatever toolkit draws it: every handler's sequence and rule,
 // carried out through the view's primitives. A front end builds its form, hands each event to
 // the handler of the same name here, and decides nothing itself. No failure leaves a handler:
@@ -80,6 +86,13 @@ class MainWindowPresenter {
     // open About window closes and the event loop ends with exit code 0. Returns whether the
     // close was granted.
     bool CloseQuery();
+    // The session ends (log-off, shut-down, the desktop's session manager, SIGTERM or SIGHUP, the
+    // loss of the display or the session bus): the fields are stored quietly, with no dialog
+    // that could hold the session up, and the event loop ends. A store that fails ends the
+    // program all the same, with what its earlier steps stored kept.
+    void SessionEnd();
+    // SessionEnd's store alone, for a front end whose loop the session ends by itself.
+    void StoreQuietly();
     // A change of the window's state: a minimised window hides to the tray, but only while the
     // icon is in a running tray; without one it stays minimised to the task bar, the way back.
     void FormWindowStateChange();

@@ -279,6 +279,60 @@ const FailedLoadCase kFailedLoadCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, AfterAFailedLoad, ::testing::ValuesIn(kFailedLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// At the session's end nothing may wait for the user: the fields are stored without a dialog,
+// and a store that fails ends the program all the same.
+TEST_F(PresenterTest, SessionEndStoresQuietlyAndEndsTheLoop) {
+    FillFields();
+    Presenter().MenuItem3Click();
+    presenter_->SessionEnd();
+    EXPECT_EQ(Ini(),
+              "[tolvex]\r\nuserdomain=host\r\nmaindomain=parent.example\r\naccount=me\r\n"
+              "autoupdate=0\r\n");
+    EXPECT_EQ(store_.Lookup().password, "secret");
+    EXPECT_EQ(view_.log, (std::vector<std::string>{"about", "close about", "quit"}));
+}
+
+TEST_F(PresenterTest, SessionEndWhoseStoreFailsEndsWithoutADialog) {
+    settings::testing::WriteFile(dir_ / "tolvex.ini", "[tolvex]\r\naccount=old\r\n");
+    FillFields();
+    store_.SetLocked(true);
+    Presenter().SessionEnd();
+    EXPECT_TRUE(view_.dialogs.empty());
+    EXPECT_EQ(view_.quitCode, 0);
+    // The steps before the password's are stored; the stored password stays.
+    EXPECT_EQ(Ini(), "[tolvex]\r\naccount=me\r\nuserdomain=host\r\nmaindomain=parent.example\r\n");
+}
+
+struct InsertCase {
+    const char* name;
+    std::string text;  // after the insert
+    std::size_t cursor;
+    std::string kept;
+    std::size_t keptCursor;
+};
+
+void PrintTo(const InsertCase& c, std::ostream* os) { *os << c.name; }
+
+class KeepFirstLine : public ::testing::TestWithParam<InsertCase> {};
+
+TEST_P(KeepFirstLine, OfTheInsertedText) {
+    std::size_t cursor = GetParam().cursor;
+    EXPECT_EQ(KeepFirstLineOfInsert(GetParam().text, cursor), GetParam().kept);
+    EXPECT_EQ(cursor, GetParam().keptCursor);
+}
+
+const InsertCase kInsertCases[] = {
+    {"NoLineBreak", "evil", 4, "evil", 4},
+    {"PastedIntoEmpty", "evil\n[other]\nk1=overwritten", 27, "evil", 4},
+    {"PastedBetween", "ab\r\ncd", 6, "ab", 2},
+    {"PastedInTheMiddle", "[xevil\r\n[other]\r\ny]", 18, "[xevil]", 6},
+    {"LoneCr", "a\rb", 3, "a", 1},
+    {"LineBreakFirst", "pre\nsecond line post", 15, "pre post", 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, KeepFirstLine, ::testing::ValuesIn(kInsertCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct FailureAnswerCase {
     const char* name;
     DialogButton answer;

@@ -6,6 +6,7 @@
 #include <QPushButton>
 
 #include "lookup_ahead_store.h"
+#include "session_end.h"
 #include "shell_setup.h"
 #include "shell_texts.h"
 #include "time_stamp_format.h"
@@ -42,6 +43,7 @@ int Application::Run() {
     // The keyring answers while the window is being built.
     setup.secretStore = std::make_unique<LookupAheadStore>(std::move(setup.secretStore));
     Tfmmain window(*this, std::move(setup));
+    const SessionEnd sessionEnd(nullptr, window.Presenter());
     window.Presenter().Show();
     return exec();
 }

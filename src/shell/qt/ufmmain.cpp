@@ -13,6 +13,7 @@
 #include "application.h"
 #include "auto_update_timer.h"
 #include "shell_texts.h"
+#include "single_line_edit.h"
 #include "tray_icon_keeper.h"
 #include "tray_menu_on_release.h"
 #include "ufmabout.h"
@@ -74,8 +75,10 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     // list: the form sets no insertion.)
     cb_maindomain->setCompleter(nullptr);
     // The fields take texts of any length, where Qt's edits stop at 32767 characters.
+    // No field takes a line break, whatever is pasted or dropped into it.
     for (const TextField& field : kTextFields) {
         EditOf(field.control)->setMaxLength(std::numeric_limits<int>::max());
+        KeepSingleLine(*EditOf(field.control));
     }
     StaticText6->setText(QString::fromStdString(presenter_.LinkCaption()));
     // The caption ends with the parent domain, a build setting, and even the default one does

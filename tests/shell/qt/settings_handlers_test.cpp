@@ -1,6 +1,7 @@
 // FormCreate and FormClose with the real settings file beside a stand-in executable, and the
 // password in the test session's keyring where storing and loading it is the point.
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
@@ -45,6 +46,7 @@ class SettingsHandlersTest : public QObject {
     void loadFailureIsReportedAndTheWindowOpensInItsInitialState();
     void closingStoresWhatTheFieldsHold();
     void failedStoreKeepsTheWindowAndClosingCanBeTriedAgain();
+    void pastedLineBreaksAddNothingToTheFile();
 };
 
 void SettingsHandlersTest::firstStartShowsTheInitialState() {
@@ -157,6 +159,35 @@ void SettingsHandlersTest::failedStoreKeepsTheWindowAndClosingCanBeTriedAgain() 
     TrayMenuItem(window, "MenuItem5")->trigger();
     QCOMPARE(dialogs.seen.size(), 2);
     QVERIFY(ReadAll(missing + "/tolvex.ini").contains("userdomain=myhost\r\n"));
+}
+
+// A paste of several lines keeps its first line in each field, as Windows' single-line edit
+// does, so no field adds a section or a key to the file, nor moves one out of "tolvex".
+void SettingsHandlersTest::pastedLineBreaksAddNothingToTheFile() {
+    ShellFixture fixture;
+    WriteAll(fixture.IniPath(), "[tolvex]\r\n\r\n[other]\r\nk1=kept\r\n");
+    {
+        Tfmmain window(App(), fixture.Setup());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* account = Control<QLineEdit>(window, "ed_account");
+        QTest::keyClicks(account, "a");
+        QGuiApplication::clipboard()->setText("evil\n[other]\nk1=overwritten");
+        QTest::keySequence(account, QKeySequence::Paste);
+        QTest::keyClicks(account, "!");
+        QCOMPARE(account->text(), "aevil!");
+        auto* userdomain = Control<QLineEdit>(window, "ed_userdomain");
+        QGuiApplication::clipboard()->setText("host\r\nmaindomain=x\r\n");
+        userdomain->paste();
+        QCOMPARE(userdomain->text(), "host");
+        DialogRecorder dialogs;
+        window.close();
+        QCOMPARE(dialogs.seen.size(), 0);
+    }
+    QCOMPARE(
+        ReadAll(fixture.IniPath()),
+        "[tolvex]\r\nuserdomain=host\r\nmaindomain=" + QString::fromUtf8(build::kParentDomain) +
+            "\r\naccount=aevil!\r\nautoupdate=0\r\n\r\n[other]\r\nk1=kept\r\n");
 }
 
 TOLVEX_SHELL_TEST_MAIN(SettingsHandlersTest)
