@@ -229,6 +229,13 @@ LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
         case WM_CLOSE:
             presenter_.CloseQuery();
             return 0;
+        // A log-off or a shut-down: the program does not object, and stores the settings before
+        // the system ends it.
+        case WM_QUERYENDSESSION:
+            return TRUE;
+        case WM_ENDSESSION:
+            if (wParam != FALSE) presenter_.SessionEnd();
+            return 0;
         case WM_ACTIVATE:
             // A plain window does not keep its focused control as a dialog does.
             if (LOWORD(wParam) == WA_INACTIVE) {

@@ -8,6 +8,8 @@
 //   password         the client's password in the Credential Manager, or nothing
 //   restart-shell    takes the program's tray icon away and announces a new task bar, as a
 //                    restart of Explorer does
+//   end-session      sends the main window what Windows sends at a log-off: the query, which
+//                    must be granted, then the end itself
 //   record-url FILE URL
 //                    a recording fake of the shell's handler of web addresses: adds URL and a
 //                    line end to FILE
@@ -201,6 +203,20 @@ int RestartShell() {
     return 0;
 }
 
+int EndSession() {
+    HWND main = MainWindow();
+    if (main == nullptr) {
+        Print("no main window");
+        return 1;
+    }
+    if (SendMessageW(main, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF) == FALSE) {
+        Print("the client refused to end the session");
+        return 1;
+    }
+    SendMessageW(main, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    return 0;
+}
+
 int RecordUrl(const wchar_t* file, const wchar_t* url) {
     FILE* record = _wfopen(file, L"ab");
     if (record == nullptr) return 1;
@@ -219,6 +235,7 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"dialog") return ShowDialog();
     if (command == L"password") return ShowPassword();
     if (command == L"restart-shell") return RestartShell();
+    if (command == L"end-session") return EndSession();
     if (command == L"record-url" && argc == 4) return RecordUrl(argv[2], argv[3]);
     std::fputs(
         "usage: win32-probe window CLASS | controls | dialog | password | restart-shell |"
