@@ -66,6 +66,16 @@ bool NoSecretService(const GError* error) {
     return false;
 }
 
+// True when the Secret Service runs but has no collection to hold the entry: the "default"
+// alias names none, or one that is gone (a desktop whose keyring has no login collection, a
+// KeePassXC whose databases expose no default). The service's own texts for this ("No such
+// object path ...", "Object does not exist at path ...") tell the user nothing to do.
+bool NoUsableCollection(const GError* error) {
+    return g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_OBJECT) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_METHOD) ||
+           g_error_matches(error, G_DBUS_ERROR, G_DBUS_ERROR_UNKNOWN_INTERFACE);
+}
+
 // Why a call was given up, in words for the user.
 constexpr char kStoreGoneCause[] = "it went away or stopped answering";
 
@@ -138,7 +148,9 @@ class SecretServiceStore final : public SecretStore {
                 result.error.reset(error);
             });
         if (!stored->error) return;
-        if (NoSecretService(stored->error.get())) throw SettingsFailure(kNoSecretStoreMessage);
+        if (NoSecretService(stored->error.get()) || NoUsableCollection(stored->error.get())) {
+            throw SettingsFailure(kNoSecretStoreMessage);
+        }
         Fail("Unable to store the password in", stored->error);
     }
 

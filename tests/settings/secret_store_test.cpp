@@ -95,5 +95,23 @@ TEST_F(SecretServiceStore, LockedEntryIsUnreadableNotMissingAndRefusesChanges) {
     EXPECT_EQ(Found(), "old password") << "the refused changes must change nothing";
 }
 
+// A Secret Service whose "default" alias names no collection, as on a desktop whose keyring has
+// no login collection: storing says what to do, in the words of the desktop without a store,
+// not in the service's technical text; the entry stays, and nothing else is lost.
+TEST_F(SecretServiceStore, NoCollectionToStoreIntoGivesThePlainMessage) {
+    testing::DeleteDefaultCollection();
+    try {
+        store_->Store("password");
+        ADD_FAILURE() << "storing went through without a collection";
+    } catch (const SettingsFailure& failure) {
+        EXPECT_STREQ(failure.what(), kNoSecretStoreMessage);
+    }
+    EXPECT_EQ(Found(), "(no entry)");
+    EXPECT_NO_THROW(store_->Remove());
+    testing::CreateDefaultCollection();
+    store_->Store("password");
+    EXPECT_EQ(Found(), "password");
+}
+
 }  // namespace
 }  // namespace tolvex::settings

@@ -69,24 +69,52 @@ void LockDefaultCollection() {
          g_variant_new("(@ao)", g_variant_new_objv(objects, 1)));
 }
 
-void UnlockDefaultCollection() {
+namespace {
+
+constexpr const char* kGnomeKeyringInterface =
+    "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface";
+
+// The keyring's password as a secret of a plain session. The standard interface would ask a
+// prompter, which a headless session does not have; gnome-keyring takes the password directly
+// over a plain session instead.
+GVariant* KeyringPasswordSecret() {
     const char* password = std::getenv("TOLVEX_TEST_KEYRING_PASSWORD");
     if (password == nullptr) throw std::runtime_error("TOLVEX_TEST_KEYRING_PASSWORD is not set");
-    // Unlocking through the standard interface asks a prompter, which a headless session does
-    // not have; gnome-keyring takes the password directly over a plain session instead.
     const VariantPtr opened = Call(kServicePath, "org.freedesktop.Secret.Service", "OpenSession",
                                    g_variant_new("(sv)", "plain", g_variant_new_string("")));
     const gchar* session = nullptr;
     GVariant* output = nullptr;
     g_variant_get(opened.get(), "(v&o)", &output, &session);
     g_variant_unref(output);
-    GVariant* secret = g_variant_new(
+    return g_variant_new(
         "(o@ay@ays)", session, g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, "", 0, 1),
         g_variant_new_fixed_array(G_VARIANT_TYPE_BYTE, password, std::strlen(password), 1),
         "text/plain");
-    Call(kServicePath, "org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface",
-         "UnlockWithMasterPassword",
-         g_variant_new("(o@(oayays))", DefaultCollectionPath().c_str(), secret));
+}
+
+}  // namespace
+
+void UnlockDefaultCollection() {
+    Call(kServicePath, kGnomeKeyringInterface, "UnlockWithMasterPassword",
+         g_variant_new("(o@(oayays))", DefaultCollectionPath().c_str(), KeyringPasswordSecret()));
+}
+
+void DeleteDefaultCollection() {
+    Call(DefaultCollectionPath().c_str(), "org.freedesktop.Secret.Collection", "Delete", nullptr);
+}
+
+void CreateDefaultCollection() {
+    GVariantBuilder properties;
+    g_variant_builder_init(&properties, G_VARIANT_TYPE("a{sv}"));
+    g_variant_builder_add(&properties, "{sv}", "org.freedesktop.Secret.Collection.Label",
+                          g_variant_new_string("login"));
+    const VariantPtr created =
+        Call(kServicePath, kGnomeKeyringInterface, "CreateWithMasterPassword",
+             g_variant_new("(a{sv}@(oayays))", &properties, KeyringPasswordSecret()));
+    const gchar* path = nullptr;
+    g_variant_get(created.get(), "(&o)", &path);
+    Call(kServicePath, "org.freedesktop.Secret.Service", "SetAlias",
+         g_variant_new("(so)", "default", path));
 }
 
 std::optional<std::string> SecretToolLookup() {

@@ -23,6 +23,12 @@ void LockDefaultCollection();
 // Unlocks it again with the keyring's password from scripts/with-keyring.
 void UnlockDefaultCollection();
 
+// Deletes that collection, so that the "default" alias names none, as on a desktop whose keyring
+// has no login collection; and makes a new one behind the alias, locked by the keyring's
+// password.
+void DeleteDefaultCollection();
+void CreateDefaultCollection();
+
 // The password that secret-tool finds under section "tolvex", key "pass", service kTestService, if
 // any.
 std::optional<std::string> SecretToolLookup();
