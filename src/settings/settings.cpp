@@ -31,7 +31,7 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
     return values;
 }
 
-void SaveSettings(const std::filesystem::path& executablePath, const StoredSettings& values,
+void SaveSettings(const std::filesystem::path& executablePath, StoredSettings& values,
                   SecretStore& store) {
     const IniPropStorage Inifile = SettingsFileBeside(executablePath);
     for (const TextKey& text : kTextKeys) {
@@ -40,8 +40,10 @@ void SaveSettings(const std::filesystem::path& executablePath, const StoredSetti
     if (!values.keepStoredPass) {
         if (!values.pass.empty()) {
             store.Store(values.pass);
+            values.passFromStore = true;
         } else if (values.passFromStore) {
             store.Remove();
+            values.passFromStore = false;
         }
         // Every pass key goes: a second one further down would keep a password in the clear.
         Inifile.RemoveAll(kPassKey);

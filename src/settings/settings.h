@@ -24,10 +24,11 @@ struct StoredSettings {
     // leaves the password step out: the store's entry and the file's pass keys stay as they are.
     // The caller clears it once the user has changed the password field.
     bool keepStoredPass = false;
-    // Set by LoadSettings when pass came from the store's entry. Only then does an empty pass
-    // delete the entry: a store that hides a locked entry from a search (a KeePassXC database
-    // whose unlock was dismissed answers with no items at all) looks like one without an entry,
-    // and a field that came up empty must not delete what it never showed.
+    // Set by LoadSettings when pass came from the store's entry, and by SaveSettings once it has
+    // put pass there. Only then does an empty pass delete the entry: a store that hides a locked
+    // entry from a search (a KeePassXC database whose unlock was dismissed answers with no items
+    // at all) looks like one without an entry, and a field that came up empty must not delete
+    // what it never showed.
     bool passFromStore = false;
     // Set by the caller for the keys that loading could not read (the file was unreadable) and
     // whose fields still hold what they were given instead: SaveSettings leaves those keys as the
@@ -74,7 +75,7 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
 // A failure stops the save at its step and keeps what the earlier steps wrote. Throws
 // SettingsFailure: "Unable to open file \"<path>\"", "Unable to create file \"<path>\"" or the
 // store's failure. Never writes the password into the file.
-void SaveSettings(const std::filesystem::path& executablePath, const StoredSettings& values,
+void SaveSettings(const std::filesystem::path& executablePath, StoredSettings& values,
                   SecretStore& store);
 
 }  // namespace tolvex::settings

@@ -88,7 +88,15 @@ void MainWindowPresenter::FormClose() {
     values.keepStoredPass = loaded_.keepStoredPass && values.pass == loaded_.pass;
     values.passFromStore = loaded_.passFromStore;
     values.keepAutoupdate = loaded_.keepAutoupdate && values.autoupdate == loaded_.autoupdate;
-    settings::SaveSettings(executablePath_, values, *secretStore_);
+    // A close that fails after the password step is tried again knowing what the store holds.
+    const auto keepWhatTheStoreHolds = [&] { loaded_.passFromStore = values.passFromStore; };
+    try {
+        settings::SaveSettings(executablePath_, values, *secretStore_);
+    } catch (...) {
+        keepWhatTheStoreHolds();
+        throw;
+    }
+    keepWhatTheStoreHolds();
 }
 
 void MainWindowPresenter::SessionEnd() {

@@ -20,7 +20,7 @@ constexpr const char* kParentDomain = "tolvex.example";
 class Settings : public testing::KeyringTest {
   protected:
     StoredSettings Load() { return LoadSettings(exe_, kParentDomain, *store_); }
-    void Save(const StoredSettings& values) { SaveSettings(exe_, values, *store_); }
+    void Save(StoredSettings values) { SaveSettings(exe_, values, *store_); }
 
     testing::TempDir dir_;
     std::filesystem::path exe_ = dir_ / "tolvex-client";
@@ -110,6 +110,13 @@ TEST_F(Settings, AnEmptyPasswordDeletesOnlyAnEntryThatLoadingFound) {
     Save(loaded);
     EXPECT_EQ(SecretToolLookup(), "hidden at loading");
     EXPECT_EQ(ReadFile(ini_), "[tolvex]\r\nmaindomain=tolvex.example\r\nautoupdate=0\r\n");
+
+    // A password stored by an earlier save of the same values is one the user saw.
+    loaded.pass = "typed";
+    SaveSettings(exe_, loaded, *store_);
+    loaded.pass = "";
+    SaveSettings(exe_, loaded, *store_);
+    EXPECT_EQ(SecretToolLookup(), std::nullopt);
 }
 
 // The keys that loading could not read are left as the file holds them; the others are saved.
