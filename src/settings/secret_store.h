@@ -42,7 +42,8 @@ inline constexpr char kNoSecretStoreMessage[] =
 // The platform's per-user store, chosen by the build, holding the password of the service named
 // by service ("host", or "host:port" for a port other than 80), so that builds for different
 // services never share a password. Elsewhere than on Windows: the desktop's Secret Service
-// (libsecret, synchronous calls, so no event loop runs meanwhile), the entry with the attributes
+// (libsecret, synchronous calls, so no event loop runs meanwhile; each waits only while the
+// service stays on the bus, and two minutes at most), the entry with the attributes
 // section "tolvex", key "pass" and service in the default collection. On Windows: the
 // Credential Manager, the current user's generic credential "tolvex/pass/" + service.
 std::unique_ptr<SecretStore> MakePlatformSecretStore(std::string service);
