@@ -3,7 +3,6 @@
 #include <boost/asio/error.hpp>
 #include <boost/beast/http/error.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/http/rfc7230.hpp>
 #include <optional>
 
 #include "charset.h"
@@ -27,14 +26,6 @@ bool IsClosed(const error_code& error) {
 bool IsStartLineError(const error_code& error) {
     return error == http::error::bad_version || error == http::error::bad_status ||
            error == http::error::bad_reason;
-}
-
-// Connection and Proxy-Connection list tokens; "close" ends the connection in any case.
-bool SaysClose(beast::string_view value) {
-    for (auto token : http::token_list{value}) {
-        if (beast::iequals(token, "close")) return true;
-    }
-    return false;
 }
 
 // A status line's bytes as text: kept when they are UTF-8 already, else read as ISO-8859-1, so
@@ -100,9 +91,9 @@ Reply ReadReply(Connection& connection, Connection::Deadline deadline,
     reply.statusLine = StatusLineText(statusLine);
     reply.contentType = std::string(parser->Value("Content-Type"));
     // After an informational reply other than 100 the final one may still be on its way, and
-    // would be read as the reply to the next request.
-    reply.keepAlive = reply.status >= 200 && parser->keep_alive() &&
-                      !SaysClose(parser->Value("Proxy-Connection"));
+    // would be read as the reply to the next request. Beast's parser reads a "close" token in
+    // Proxy-Connection as in Connection.
+    reply.keepAlive = reply.status >= 200 && parser->keep_alive();
     reply.body = std::move(parser->Body());
     return reply;
 }

@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"NoneIsLatin1", "\xE9\x80", "", "\xC3\xA9\xC2\x80"},
         DecodeCase{"AsciiAsLatin1", "<meta> 0123456789", "", "<meta> 0123456789"},
         DecodeCase{"HighByteAfterAscii", "0123456789\xE9", "latin1", "0123456789\xC3\xA9"},
+        DecodeCase{"LowestHighByteAfterAscii", "0123456789\x80", "", "0123456789\xC2\x80"},
         DecodeCase{"Latin1", "\xFF", "ISO-8859-1", "\xC3\xBF"},
         DecodeCase{"Big5", "\xBA\xF4", "BIG5", "網"},
         DecodeCase{"Utf8", "\xE7\xB6\xB2", "utf-8", "網"},
@@ -131,6 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"SixByteForm", "\xFC\x84\x80\x80\x80\x80", "utf-8", Fffd(6)},
         DecodeCase{"Surrogate", "\xED\xA0\x80", "utf-8", Fffd(3)},
         DecodeCase{"Overlong", "\xC0\xAF", "utf-8", Fffd(2)},
+        DecodeCase{"OverlongThreeByte", "\xE0\x9F\xBF", "utf-8", Fffd(3)},
+        // U+0800, Thai ก and 😀: the lowest continuation bytes after a lead of narrowed range.
+        DecodeCase{"LowContinuationBytes", "\xE0\xA0\x80\xE0\xB8\x81\xF0\x9F\x98\x80", "utf-8",
+                   "\xE0\xA0\x80\xE0\xB8\x81\xF0\x9F\x98\x80"},
         DecodeCase{"LargestCodePoint", "\xF4\x8F\xBF\xBF", "UTF8", "\xF4\x8F\xBF\xBF"},
         DecodeCase{"UnknownIsLatin1", "\xE9", "x-unknown", "\xC3\xA9"},
         DecodeCase{"OptionsAreNoCharset", "\xE9", "UTF-8//IGNORE", "\xC3\xA9"},
@@ -145,11 +150,14 @@ INSTANTIATE_TEST_SUITE_P(
 #ifndef _WIN32
 // glibc's iconv turns UCS-4 above U+10FFFF into a 4-byte form that is not UTF-8; the code pages
 // of Windows know no UCS-4.
-INSTANTIATE_TEST_SUITE_P(ConverterOutput, DecodeTest,
-                         ::testing::Values(DecodeCase{"Ucs4AboveU10FFFF",
-                                                      std::string("\0\x11\0\0\0\0\0A", 8), "UCS-4",
-                                                      Fffd(4) + "A"}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    ConverterOutput, DecodeTest,
+    ::testing::Values(DecodeCase{"Ucs4AboveU10FFFF", std::string("\0\x11\0\0\0\0\0A", 8), "UCS-4",
+                                 Fffd(4) + "A"},
+                      // ISO 646-FR: "{" is é. Windows has no code page for it.
+                      DecodeCase{"LowerCaseZInName", "{", "nf_z_62-010", "é"},
+                      DecodeCase{"CutAtEnd", "a\x81\x30", "gb18030", "a" + kFffd}),
+    [](const auto& info) { return std::string(info.param.name); });
 #endif
 
 }  // namespace

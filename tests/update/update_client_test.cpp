@@ -44,6 +44,16 @@ std::string OkWithHeaderOf(std::size_t headerSize, std::string_view body) {
 
 constexpr std::size_t kOneMiB = 1024 * 1024;
 
+// The same, with every line ended by LF alone and the padding in many short fields: the header
+// that the parser sees, with CR LF ends, is longer than the one received.
+std::string OkWithBareLineFeedHeaderOf(std::size_t headerSize, std::string_view body) {
+    std::string header = "HTTP/1.1 200 OK\nContent-Length: " + std::to_string(body.size()) + "\n";
+    const std::string field = "X-Pad: p\n";
+    while (header.size() + field.size() + 1 < headerSize - field.size()) header += field;
+    header += "X-End: " + std::string(headerSize - header.size() - 9, 'e') + "\n\n";
+    return header + std::string(body);
+}
+
 class UpdateClientTest : public ::testing::Test {
   protected:
     ExchangeSettings Settings(std::chrono::milliseconds replyTimeout = 5s) {
@@ -148,6 +158,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "HTTP/1.1 200 OK\nContent-Length: " + std::to_string(Page('3').size()) +
                       "\r\n\n" + Page('3'),
                   OutcomeKind::ShowStatus, "帳號密碼錯誤", Page('3')},
+        ReplyCase{"Status299IsSuccess",
+                  "HTTP/1.1 299 Last\r\nContent-Length: " + std::to_string(Page('0').size()) +
+                      "\r\n\r\n" + Page('0'),
+                  OutcomeKind::ShowStatus, kSuccess, Page('0')},
         ReplyCase{"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", OutcomeKind::ShowStatus,
                   "未知錯誤", ""},
         // The code is the number after the first space, whatever surrounds it.
@@ -163,6 +177,9 @@ INSTANTIATE_TEST_SUITE_P(
                   kSuccess, "caf\xC3\xA9 " + Page('0')},
         ReplyCase{"Big5", Ok("\xBA\xF4" + Page('0'), "Content-Type: text/html; CHARSET=big5\r\n"),
                   OutcomeKind::ShowStatus, kSuccess, "網" + Page('0')},
+        ReplyCase{"FieldNamesInAnyCase",
+                  Ok("\xBA\xF4" + Page('0'), "content-type: text/html; charset=big5\r\n"),
+                  OutcomeKind::ShowStatus, kSuccess, "網" + Page('0')},
         ReplyCase{"QuotedCharset",
                   Ok("\xE7\xB6\xB2" + Page('0'), "Content-Type: text/html;charset=\"UTF-8\"\r\n"),
                   OutcomeKind::ShowStatus, kSuccess, "網" + Page('0')},
@@ -177,6 +194,8 @@ INSTANTIATE_TEST_SUITE_P(
                                                  std::string(70000, 'c') + "; charset=big5\r\n"),
                   OutcomeKind::ShowStatus, kSuccess, "網" + Page('0')},
         ReplyCase{"HeaderOfExactlyOneMiB", OkWithHeaderOf(kOneMiB, Page('0')),
+                  OutcomeKind::ShowStatus, kSuccess, Page('0')},
+        ReplyCase{"BareLineFeedHeaderOfOneMiB", OkWithBareLineFeedHeaderOf(kOneMiB, Page('0')),
                   OutcomeKind::ShowStatus, kSuccess, Page('0')},
         ReplyCase{"UndecodableCharsetIsLatin1",
                   Ok("\xE9" + Page('0'), "Content-Type: text/html; charset=x-no-such\r\n"),
@@ -268,6 +287,10 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"HugeHeader",
                     Answer("HTTP/1.1 200 OK\r\nX-Big: " + std::string(1024 * 1024, 'x') + "\r\n"),
                     "The reply's header is larger than 1 MiB."},
+        // A line still open when the header's budget is used up can only end beyond the limit.
+        FailureCase{"OpenLineFillsTheLimit",
+                    Answer("HTTP/1.1 200 OK\r\nX-Big: " + std::string(kOneMiB - 24, 'x')),
+                    "The reply's header is larger than 1 MiB."},
         // The last byte that makes the header too long arrives in a read of its own.
         FailureCase{"HeaderOneByteOverOneMiB",
                     [] {
@@ -296,7 +319,8 @@ TEST_F(UpdateClientTest, RefusedConnection) {
 
 TEST_F(UpdateClientTest, FailingReplyStoresItsCookieAndKeepsTheConnection) {
     server_.AddConnection(
-        Answer("HTTP/1.1 403 Forbidden\r\nSet-Cookie: sid=abc\r\nContent-Length: 0\r\n\r\n")
+        Answer("HTTP/1.1 403 Forbidden\r\nSet-Cookie: s=1; Secure\r\nSet-Cookie: sid=abc\r\n"
+               "Content-Length: 0\r\n\r\n")
             .ReadRequest()
             .Send(Ok(Page('0'))));
     UpdateClient client = MakeClient(Settings());
@@ -349,9 +373,18 @@ INSTANTIATE_TEST_SUITE_P(
     KeepAlive, ReuseTest,
     ::testing::Values(
         ReuseCase{"KeptAlive", Answer(Ok(Page('0'))).ReadRequest().Send(Ok(Page('0'))), 1},
-        ReuseCase{"ConnectionClose", Answer(Ok(Page('0'), "Connection: Close\r\n")), 2, true},
-        ReuseCase{"ProxyConnectionClose", Answer(Ok(Page('0'), "Proxy-Connection: CLOSE\r\n")), 2,
-                  true},
+        // The service asks for a new connection but would answer on this one too.
+        ReuseCase{"ConnectionClose",
+                  Answer(Ok(Page('0'), "Connection: Close\r\n")).ReadRequest().Send(Ok(Page('0'))),
+                  2},
+        ReuseCase{
+            "ProxyConnectionClose",
+            Answer(Ok(Page('0'), "Proxy-Connection: CLOSE\r\n")).ReadRequest().Send(Ok(Page('0'))),
+            2},
+        ReuseCase{
+            "ProxyConnectionCloseInLowerCase",
+            Answer(Ok(Page('0'), "proxy-connection: close\r\n")).ReadRequest().Send(Ok(Page('0'))),
+            2},
         ReuseCase{"Http10WithoutKeepAlive", Answer("HTTP/1.0 200 OK\r\n\r\n" + Page('0')).Close(),
                   2, true},
         ReuseCase{"ClosedWhileIdle", Answer(Ok(Page('0'))).Close(), 2, true},
@@ -365,6 +398,10 @@ INSTANTIATE_TEST_SUITE_P(
                             "Content-Length: 0\r\n\r\n")
                       .Close(),
                   2, true},
+        // After a failure inside the exchange the connection is in no known state, even when
+        // the service keeps it open and would answer.
+        ReuseCase{"MalformedReply", Answer("HTTP/1.1 OK\r\n\r\n").ReadRequest().Send(Ok(Page('3'))),
+                  2, false, "HTTP/1.1 OK"},
         ReuseCase{"EarlyHintsOnly",
                   Answer("HTTP/1.1 103 Early Hints\r\n\r\n").ReadRequest().Send(Ok(Page('0'))), 2,
                   false, "HTTP/1.1 103 Early Hints"},
@@ -374,14 +411,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReuseCase{"ResetAfterRequest", Answer(Ok(Page('0'))).ReadRequest().Reset(), 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UpdateClientTest, NoRetryAfterPartOfAReply) {
-    server_.AddConnection(Answer(Ok(Page('0'))).ReadRequest().Send("HTTP/1.1 2").Close());
+// Once any byte of a reply has come, a close fails the update: the request reached the service.
+class NoRetryTest : public UpdateClientTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(NoRetryTest, AfterPartOfAReply) {
+    server_.AddConnection(Answer(Ok(Page('0'))).ReadRequest().Send(GetParam()).Close());
     server_.AddConnection(Answer(Ok(Page('0'))));
     UpdateClient client = MakeClient(Settings());
     client.RunUpdate(UpdateMode::Quiet, Fields());
     EXPECT_EQ(FailureOf(client), "Connection Closed Gracefully.");
     EXPECT_EQ(server_.ConnectionCount(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(PartialReplies, NoRetryTest,
+                         ::testing::Values("HTTP/1.1 2", "HTTP/1.1 100 Continue\r\n\r\n"),
+                         [](const auto& info) {
+                             return info.index == 0 ? "StatusLine" : "Continue";
+                         });
 
 TEST_F(UpdateClientTest, NoRetryOnANewConnection) {
     server_.AddConnection(ConnectionScript().ReadRequest().Close());
