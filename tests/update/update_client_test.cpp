@@ -33,6 +33,13 @@ std::string Page(char code) {
            "\">\r\n</head></html>";
 }
 
+// ASCII text as UTF-16 in little-endian order.
+std::string Utf16Le(std::string_view ascii) {
+    std::string wide;
+    for (char c : ascii) wide.append({c, '\0'});
+    return wide;
+}
+
 // A success reply whose header, from the status line to the empty line, is headerSize bytes.
 std::string OkWithHeaderOf(std::size_t headerSize, std::string_view body) {
     const std::string start =
@@ -180,6 +187,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"FieldNamesInAnyCase",
                   Ok("\xBA\xF4" + Page('0'), "content-type: text/html; charset=big5\r\n"),
                   OutcomeKind::ShowStatus, kSuccess, "網" + Page('0')},
+        ReplyCase{"Utf16", Ok(Utf16Le(Page('0')), "Content-Type: text/html; charset=UTF-16\r\n"),
+                  OutcomeKind::ShowStatus, kSuccess, Page('0')},
         ReplyCase{"QuotedCharset",
                   Ok("\xE7\xB6\xB2" + Page('0'), "Content-Type: text/html;charset=\"UTF-8\"\r\n"),
                   OutcomeKind::ShowStatus, kSuccess, "網" + Page('0')},
