@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <variant>
@@ -22,12 +23,13 @@ namespace test = boost::beast::test;
 const std::string kResetMessage = "Socket Error # 10054\r\nConnection reset by peer.";
 constexpr std::string_view kRequest = "GET / HTTP/1.1\r\nHost: svc.example\r\n\r\n";
 
-// Replies up to this size are read a byte at a time, split at every byte and failed at every
-// read and write. The limits' cases, of a megabyte and more, would take minutes so: they are
-// split at their first and last bytes and around the header's limit, and failed at their first
-// and last operations, the middle ones being alike.
+// Replies up to this size are read a byte at a time, split at every byte, and failed at every
+// read and write of a run in short reads. The limits' cases, of a megabyte and more, would take
+// minutes so: they are split at their first and last bytes and around the header's limit, and
+// failed at their first and last operations, the middle ones being alike.
 constexpr std::size_t kEveryByteUpTo = 4096;
 constexpr std::size_t kEnds = 4;
+constexpr std::size_t kFailureReads = 32;
 
 // How one run ended: the outcome, or the failure's message.
 using Result = std::variant<UpdateOutcome, std::string>;
@@ -94,9 +96,12 @@ void RunEveryWay(std::string_view reply, Ending ending, const TimeStampFormat& f
         ASSERT_TRUE(Same(run.result, expected)) << "split at " << reads.splitAt << ", reads of "
                                                 << reads.readSize << ": " << Describe(run.result);
     }
-    // One byte at a time for the small replies, so that a step fails at every byte.
-    const ScriptedStream::Reads reads{ScriptedStream::kWhole,
-                                      reply.size() <= kEveryByteUpTo ? 1 : ScriptedStream::kWhole};
+    // A small reply comes in kFailureReads short reads at most, so that a step fails all along
+    // it: one byte each up to that size, which runs take the square of.
+    const std::size_t readSize = reply.size() <= kEveryByteUpTo
+                                     ? std::max<std::size_t>(1, reply.size() / kFailureReads)
+                                     : ScriptedStream::kWhole;
+    const ScriptedStream::Reads reads{ScriptedStream::kWhole, readSize};
     const std::size_t operations =
         Exchange(reply, ending, format, reads, ScriptedStream::kWhole).operations;
     for (std::size_t failAt = 0; failAt < operations; ++failAt) {
