@@ -96,14 +96,17 @@ void RunEveryWay(std::string_view reply, Ending ending, const TimeStampFormat& f
         ASSERT_TRUE(Same(run.result, expected)) << "split at " << reads.splitAt << ", reads of "
                                                 << reads.readSize << ": " << Describe(run.result);
     }
-    // A small reply comes in kFailureReads short reads at most, so that a step fails all along
-    // it: one byte each up to that size, which runs take the square of.
+    // Failing each of n reads takes n runs of up to n reads, so a small reply is read in about
+    // kFailureReads parts for this (a byte each up to that length), which still puts a failure
+    // in every part of it: the status line, the fields, the body and its end.
     const std::size_t readSize = reply.size() <= kEveryByteUpTo
                                      ? std::max<std::size_t>(1, reply.size() / kFailureReads)
                                      : ScriptedStream::kWhole;
     const ScriptedStream::Reads reads{ScriptedStream::kWhole, readSize};
-    const std::size_t operations =
-        Exchange(reply, ending, format, reads, ScriptedStream::kWhole).operations;
+    const Run whole = Exchange(reply, ending, format, reads, ScriptedStream::kWhole);
+    ASSERT_TRUE(Same(whole.result, expected))
+        << "reads of " << readSize << ": " << Describe(whole.result);
+    const std::size_t operations = whole.operations;
     for (std::size_t failAt = 0; failAt < operations; ++failAt) {
         const bool middle = failAt >= kEnds && failAt + kEnds < operations;
         if (reply.size() > kEveryByteUpTo && middle) failAt = operations - kEnds;
