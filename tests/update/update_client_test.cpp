@@ -162,7 +162,12 @@ TEST_F(UpdateClientTest, FailureLeavesTheClientUsable) {
     server_.AddConnection(ConnectionScript().ReadRequest().Reset());
     server_.AddConnection(Answer(Ok(Page('0'))));
     UpdateClient client = MakeClient(Settings());
-    EXPECT_EQ(FailureOf(client), "Socket Error # 10054\r\nConnection reset by peer.");
+    const std::string failure = FailureOf(client);
+    // Wine now and then reports a reset with no data before it as an orderly close; either
+    // way the connection is gone and the next update must make a new one.
+    if (!testsupport::RunsUnderWine() || failure != "Connection Closed Gracefully.") {
+        EXPECT_EQ(failure, "Socket Error # 10054\r\nConnection reset by peer.");
+    }
     EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
     EXPECT_EQ(server_.ConnectionCount(), 2);
 }
