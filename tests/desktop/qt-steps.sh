@@ -1,5 +1,5 @@
-# The steps that depend on the Qt client, for the end-to-end tests on an X desktop. Sourced after
-# steps.sh, whose hooks (ClientWindows, FindMenu, TrayIcon) it defines.
+# The steps of the Qt client's end-to-end tests on an X desktop. Sourced after steps.sh, whose
+# hooks (ClientWindows, FindMenu, TrayIcon) it defines.
 
 # StartClient CLIENT DIR [NAME=VALUE...]: a copy of the program in DIR, so tolvex.ini lands
 # beside it, started on the X display with the variables given; its output goes to
@@ -12,10 +12,15 @@ StartClient() {
   clientMayEnd=
   pids+=("$clientPid")
 }
+# Prints the client's shown main window. --all, or xdotool takes any window of the process (the
+# tray icon's among them) or any window of that name.
+MainWindowShown() {
+  xdotool search --all --onlyvisible --pid "$clientPid" --name '^Tolvex Client$' | head -1 | grep .
+}
 # Sets main to the client's main window once it is shown and active.
 FindMainWindow() {
-  WaitUntil "the main window is shown" xdotool search --onlyvisible --pid "$clientPid" --name '^Tolvex Client$'
-  main=$(xdotool search --onlyvisible --pid "$clientPid" --name '^Tolvex Client$' | head -1)
+  WaitUntil "the main window is shown" MainWindowShown
+  main=$(MainWindowShown)
   WaitUntil "the main window is active" IsActive "$main"
 }
 
