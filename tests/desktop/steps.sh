@@ -1,8 +1,8 @@
 # The generic steps of the end-to-end tests, which drive a real client from outside with xdotool
 # as a user would, whatever toolkit draws it: waits, finding X windows, clicks and keys,
-# screenshots, the tray. Sourced first, before the steps of the front end under test
-# (qt-steps.sh, win32/wine-steps.sh), which start the client, set clientPid and define what only
-# the front end can tell:
+# screenshots, the tray. Sourced first, before the driver of the front end under test
+# (qt-driver.sh, win32/driver.sh), which starts the client, sets clientPid and defines what only
+# it can tell:
 #   ClientWindows   prints the client's visible X windows
 #   FindMenu        prints the client's open popup menu, and fails while there is none
 #   TrayIcon        prints the X window of the client's icon in an XEmbed tray host (trayer)

@@ -1,5 +1,5 @@
-# The steps of the Qt client's end-to-end tests on an X desktop. Sourced after steps.sh, whose
-# hooks (ClientWindows, FindMenu, TrayIcon) it defines.
+# The steps that depend on the Qt client, for the end-to-end tests on an X desktop. Sourced after
+# steps.sh, whose hooks (ClientWindows, FindMenu, TrayIcon) it defines.
 
 # StartClient CLIENT DIR [NAME=VALUE...]: a copy of the program in DIR, so tolvex.ini lands
 # beside it, started on the X display with the variables given; its output goes to

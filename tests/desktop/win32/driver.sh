@@ -1,10 +1,8 @@
-# The steps of the Windows client's end-to-end tests under Wine on an X desktop. Sourced after
-# ../steps.sh, whose hooks (ClientWindows, FindMenu, TrayIcon) it defines. X sees the client's
-# top-level windows; what lies inside them is read by win32-probe, a Windows program beside the
-# client. The test sets wine (the Wine loader) and puts tolvex-client.exe and win32-probe.exe in
-# $tmp/app.
-# Wine starts slowly on a loaded machine.
-waitSeconds=30
+# The steps that depend on the Windows client under Wine, for the end-to-end tests on an X desktop.
+# Sourced after steps.sh, whose hooks (ClientWindows, FindMenu, TrayIcon) it defines. X sees the
+# client's top-level windows; what lies inside them is read by win32-probe, a Windows program
+# beside the client. The test sets wine (the Wine loader) and puts tolvex-client.exe and
+# win32-probe.exe in $tmp/app.
 
 # Wine's drive Z: is the root of the file system.
 WindowsPath() { printf 'Z:%s' "${1//\//\\}"; }
