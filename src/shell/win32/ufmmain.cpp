@@ -7,6 +7,7 @@
 
 #include "application.h"
 #include "fmmain_form.h"
+#include "hidden_memo.h"
 #include "message_dialog.h"
 #include "settings.h"
 #include "shell_texts.h"
@@ -97,8 +98,7 @@ const Tfmmain::ControlKind Tfmmain::kControlKinds[] = {
      BS_AUTOCHECKBOX | WS_TABSTOP, 0},
     {&fmmain_form::Button1, &Tfmmain::Button1, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0},
     // Never shown and disabled: it only holds the last reply.
-    {&fmmain_form::Memo1, &Tfmmain::Memo1, L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | WS_DISABLED,
-     WS_EX_CLIENTEDGE},
+    {&fmmain_form::Memo1, &Tfmmain::Memo1, kHiddenMemoClass, WS_DISABLED, 0},
     {&fmmain_form::StaticText5, &Tfmmain::StaticText5, L"STATIC", kLabel, 0},
     {&fmmain_form::StaticText6, &Tfmmain::StaticText6, L"STATIC", kLabel | SS_NOTIFY, 0},
 };
@@ -154,6 +154,7 @@ void Tfmmain::CreateMenus() {
 void Tfmmain::CreateControls() {
     font_ = FormFont(false);
     linkFont_ = FormFont(true);
+    RegisterHiddenMemoClass(app_.Instance());
     for (const FormControl* control : fmmain_form::kTabOrder) {
         const auto index =
             std::distance(std::begin(kControlKinds),
@@ -181,6 +182,12 @@ void Tfmmain::CreateControls() {
     const std::wstring parentDomain = Utf8ToUtf16(presenter_.ParentDomain());
     SendMessageW(cb_maindomain, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(parentDomain.c_str()));
     SendMessageW(cb_maindomain, CB_SETCURSEL, 0, 0);
+    // The fields take texts of any length, typed or pasted, where an edit stops at 30000
+    // characters by default.
+    for (const TextField& field : kTextFields) {
+        HWND control = FieldOf(field.control);
+        SendMessageW(control, control == cb_maindomain ? CB_LIMITTEXT : EM_SETLIMITTEXT, 0, 0);
+    }
     SetWindowTextW(StaticText6, Utf8ToUtf16(presenter_.LinkCaption()).c_str());
     WidenToCaption(StaticText6, linkFont_);
     focus_ = ed_userdomain;
@@ -276,7 +283,7 @@ void Tfmmain::SetAutoUpdateChecked(bool checked) {
     SendMessageW(chk_autoupdate, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void Tfmmain::SetMemoText(std::string text) { SetWindowTextW(Memo1, Utf8ToUtf16(text).c_str()); }
+void Tfmmain::SetMemoText(std::string text) { SetHiddenMemoText(Memo1, std::move(text)); }
 
 void Tfmmain::SetStatusText(const std::string& text) {
     SetWindowTextW(StaticText5, Utf8ToUtf16(text).c_str());
