@@ -1,0 +1,206 @@
+// What a big reply costs the Windows client: one update through the main window (Button1, as
+// the user presses it) against the exchange alone (UpdateClient::RunUpdate) on the same reply,
+// each in a fresh process of its own, in interleaved rounds: the time of the update, and how far
+// the process's working set rose above what it held before the update (its peak afterwards, so
+// a peak from the start-up counts too: the figure errs upwards). A program, not a test: figures
+// depend on the machine (and on Wine). Medians are printed.
+//
+//   win32_reply_size_bench [MIB] [ROUNDS]    (16 MiB and 5 rounds by default)
+#include <windows.h>
+// after windows.h, whose types it uses
+#include <psapi.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "application.h"
+#include "fmmain_form.h"
+#include "memory_secret_store.h"
+#include "scripted_http_server.h"
+#include "settings.h"
+#include "shell_setup.h"
+#include "ufmmain.h"
+#include "update_client.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using tolvex::testsupport::ConnectionScript;
+using tolvex::testsupport::ScriptedHttpServer;
+namespace shell = tolvex::shell;
+namespace update = tolvex::update;
+
+struct Sample {
+    double seconds;
+    double growthMiB;
+};
+
+// A reply whose body, an HTML page of exactly that size in lines of text, ends in the success
+// marker.
+std::string Reply(size_t size) {
+    const std::string marker = "<meta name=\"repy\" content=\"0\">\n";
+    std::string body = "<html><body>\n";
+    while (body.size() < size - marker.size()) body += std::string(79, 'x') + "\n";
+    body.resize(size - marker.size() - 1);
+    body += "\n" + marker;
+    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
+           std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+PROCESS_MEMORY_COUNTERS Memory() {
+    PROCESS_MEMORY_COUNTERS counters{};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters;
+}
+
+Sample Measured(Clock::time_point start, SIZE_T workingSetBefore) {
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return {seconds,
+            static_cast<double>(Memory().PeakWorkingSetSize - workingSetBefore) / (1 << 20)};
+}
+
+Sample ExchangeAlone(const std::string& reply) {
+    ScriptedHttpServer server;
+    server.AddConnection(ConnectionScript().ReadRequest().Send(reply));
+    update::UpdateClient client({"127.0.0.1", server.Port(), 15s, 30s},
+                                [] { return update::LocalDateTime{}; }, {});
+    const SIZE_T before = Memory().WorkingSetSize;
+    const auto start = Clock::now();
+    const update::UpdateOutcome outcome =
+        client.RunUpdate(update::UpdateMode::Interactive, {"host", "tolvex.example", "me", "pw"});
+    const Sample sample = Measured(start, before);
+    if (!outcome.ReplyText) std::_Exit(1);
+    return sample;
+}
+
+Sample ThroughTheWindow(const std::string& reply) {
+    ScriptedHttpServer server;
+    server.AddConnection(ConnectionScript().ReadRequest().Send(reply));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() /
+        ("win32_reply_size_bench." + std::to_string(GetCurrentProcessId()));
+    std::filesystem::create_directory(folder);
+    // The fields come from the settings, so that the update gets past the input check.
+    std::ofstream(folder / "tolvex.ini", std::ios::binary)
+        << "[tolvex]\r\nuserdomain=x\r\naccount=x\r\nautoupdate=0\r\n";
+    shell::ShellSetup setup =
+        shell::ProgramSetup(folder / "tolvex-client", [] { return update::LocalDateTime{}; }, {});
+    auto store = std::make_unique<tolvex::testsupport::MemorySecretStore>();
+    store->Store("x");
+    setup.secretStore = std::move(store);
+    setup.exchange.serviceHost = "127.0.0.1";
+    setup.exchange.port = server.Port();
+    Sample sample{};
+    {
+        shell::win32::Application app(GetModuleHandleW(nullptr));
+        shell::win32::Tfmmain window(app, std::move(setup));
+        HWND main = FindWindowW(L"Tfmmain", nullptr);
+        HWND button =
+            FindWindowExW(main, nullptr, L"Button", shell::win32::fmmain_form::Button1.text);
+        if (button == nullptr) {
+            std::fprintf(stderr, "win32_reply_size_bench: no Button1 (no desktop?)\n");
+            std::_Exit(1);
+        }
+        const SIZE_T before = Memory().WorkingSetSize;
+        const auto start = Clock::now();
+        SendMessageW(button, BM_CLICK, 0, 0);
+        // Whatever the window defers to the event loop belongs to the update too.
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        sample = Measured(start, before);
+        // A dialog (a failed load, a failed update) would have stopped the clock for the user.
+        if (FindWindowW(L"#32770", nullptr) != nullptr) {
+            std::fprintf(stderr, "win32_reply_size_bench: a dialog opened\n");
+            std::_Exit(1);
+        }
+    }
+    std::filesystem::remove_all(folder);
+    return sample;
+}
+
+// Runs one measurement in a child process (this program again, told which), so that each
+// starts from the same memory; the child writes its sample into a file.
+Sample InChild(const wchar_t* what, int mib) {
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    const std::filesystem::path result =
+        std::filesystem::temp_directory_path() /
+        ("win32_reply_size_bench.sample." + std::to_string(GetCurrentProcessId()));
+    std::wstring command = L"\"" + std::wstring(self) + L"\" --child " + what + L" " +
+                           std::to_wstring(mib) + L" \"" + result.wstring() + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                        &startup, &process)) {
+        std::exit(1);
+    }
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD code = 1;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    Sample sample{};
+    std::ifstream in(result, std::ios::binary);
+    const bool got = code == 0 && in.read(reinterpret_cast<char*>(&sample), sizeof sample);
+    in.close();
+    std::filesystem::remove(result);
+    if (!got) {
+        std::fprintf(stderr, "win32_reply_size_bench: a measurement failed\n");
+        std::exit(1);
+    }
+    return sample;
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc == 5 && std::wstring(argv[1]) == L"--child") {
+        const std::string reply =
+            Reply(static_cast<size_t>(std::wcstol(argv[3], nullptr, 10)) << 20);
+        const Sample sample =
+            std::wstring(argv[2]) == L"window" ? ThroughTheWindow(reply) : ExchangeAlone(reply);
+        std::ofstream out(argv[4], std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&sample), sizeof sample);
+        return out ? 0 : 1;
+    }
+    const int mib = argc > 1 ? static_cast<int>(std::wcstol(argv[1], nullptr, 10)) : 16;
+    const int rounds = argc > 2 ? static_cast<int>(std::wcstol(argv[2], nullptr, 10)) : 5;
+    if (argc > 3 || mib <= 0 || rounds <= 0) {
+        std::fprintf(stderr, "usage: win32_reply_size_bench [MIB] [ROUNDS]\n");
+        return 2;
+    }
+    std::vector<double> exchangeSeconds, exchangeGrowth, windowSeconds, windowGrowth;
+    for (int round = 0; round < rounds; ++round) {
+        const Sample exchange = InChild(L"exchange", mib);
+        const Sample window = InChild(L"window", mib);
+        exchangeSeconds.push_back(exchange.seconds);
+        exchangeGrowth.push_back(exchange.growthMiB);
+        windowSeconds.push_back(window.seconds);
+        windowGrowth.push_back(window.growthMiB);
+    }
+    std::printf("a %d MiB reply, %d rounds, medians      time     memory growth\n", mib, rounds);
+    std::printf("  exchange alone               %8.3f s   %7.1f MiB\n", Median(exchangeSeconds),
+                Median(exchangeGrowth));
+    std::printf("  update through the window    %8.3f s   %7.1f MiB\n", Median(windowSeconds),
+                Median(windowGrowth));
+    std::printf("  ratio window / exchange      %8.2f     %7.2f\n",
+                Median(windowSeconds) / Median(exchangeSeconds),
+                Median(windowGrowth) / Median(exchangeGrowth));
+    std::printf("  window's growth / reply size            %7.2f\n", Median(windowGrowth) / mib);
+    return 0;
+}
