@@ -27,6 +27,7 @@
 #include "shell_setup.h"
 #include "ufmmain.h"
 #include "update_client.h"
+#include "utf16_text.h"
 
 namespace {
 
@@ -104,7 +105,8 @@ Sample ThroughTheWindow(const std::string& reply) {
         shell::win32::Tfmmain window(app, std::move(setup));
         HWND main = FindWindowW(L"Tfmmain", nullptr);
         HWND button =
-            FindWindowExW(main, nullptr, L"Button", shell::win32::fmmain_form::Button1.text);
+            FindWindowExW(main, nullptr, L"Button",
+                          tolvex::win32::Utf8ToUtf16(shell::fmmain_form::Button1.text).c_str());
         if (button == nullptr) {
             std::fprintf(stderr, "win32_reply_size_bench: no Button1 (no desktop?)\n");
             std::_Exit(1);

@@ -2,7 +2,33 @@
 
 #include <stdexcept>
 
+#include "fmmain_form.h"
+
 namespace tolvex::shell {
+
+namespace {
+
+constexpr bool HoldsText(ControlKind kind) {
+    return kind == ControlKind::Edit || kind == ControlKind::PasswordEdit ||
+           kind == ControlKind::EditableCombo;
+}
+
+// Whether every field names a control of the main window's form that a user types into: a
+// field without one would be read and stored empty on a front end that looks controls up by
+// name.
+constexpr bool EveryFieldHasAControl() {
+    for (const TextField& field : kTextFields) {
+        bool found = false;
+        for (const FormControl* control : fmmain_form::kControls) {
+            found = found || (field.control == control->name && HoldsText(control->kind));
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(EveryFieldHasAControl(), "a field of kTextFields names no text control of fmmain.ui");
+
+}  // namespace
 
 UpdateEffect EffectOf(update::UpdateOutcome outcome) {
     UpdateEffect effect;

@@ -12,6 +12,7 @@
 
 #include "application.h"
 #include "auto_update_timer.h"
+#include "hidden_memo.h"
 #include "shell_texts.h"
 #include "tray_icon_keeper.h"
 #include "tray_menu_on_release.h"
@@ -50,6 +51,21 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+
+    // The form's Memo1 is a plain placeholder; a HiddenMemo takes its place, name and tab place.
+    auto* memo = new HiddenMemo(centralwidget);
+    memo->setObjectName(Memo1->objectName());
+    memo->setGeometry(Memo1->geometry());
+    memo->setEnabled(Memo1->isEnabled());
+    memo->setVisible(false);
+    // Qt puts a new widget last in the focus chain, and moves one only between widgets that
+    // take the focus: for the moment the memo and the placeholder after Button1 do.
+    memo->setFocusPolicy(Qt::TabFocus);
+    Memo1->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(Button1, memo);
+    memo->setFocusPolicy(Qt::NoFocus);
+    delete Memo1;
+    Memo1 = memo_ = memo;
 
     setFont(FormFont());
     QFont linkFont = FormFont();
@@ -178,7 +194,7 @@ bool Tfmmain::AutoUpdateChecked() const { return chk_autoupdate->isChecked(); }
 
 void Tfmmain::SetAutoUpdateChecked(bool checked) { chk_autoupdate->setChecked(checked); }
 
-void Tfmmain::SetMemoText(std::string text) { Memo1->SetText(std::move(text)); }
+void Tfmmain::SetMemoText(std::string text) { memo_->SetText(std::move(text)); }
 
 void Tfmmain::SetStatusText(const std::string& text) { StaticText5->setText(Utf8(text)); }
 

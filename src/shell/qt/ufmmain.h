@@ -15,6 +15,7 @@ namespace tolvex::shell::qt {
 
 class Application;
 class AutoUpdateTimer;
+class HiddenMemo;
 class TrayIconKeeper;
 
 // The main window, drawn with Qt Widgets for the presenter, which decides everything: this
@@ -66,6 +67,7 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain, private MainWindowView 
 
     Application& app_;
     MainWindowPresenter presenter_;
+    HiddenMemo* memo_;  // Memo1
     AutoUpdateTimer* Timer1;
     QSystemTrayIcon* systrayicon = nullptr;  // made once a tray host is there
     // The one seam to the tray host: it makes the icon once a host is there and says whether

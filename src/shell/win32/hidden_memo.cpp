@@ -24,9 +24,9 @@ LRESULT CALLBACK HiddenMemoProc(HWND memo, UINT message, WPARAM wParam, LPARAM l
             return 0;
         case WM_SETTEXT:
             // The form's initial text; the replies come through SetHiddenMemoText.
-            *TextOf(memo) = lParam != 0 ? tolvex::win32::Utf16ToUtf8(
-                                              reinterpret_cast<const wchar_t*>(lParam))
-                                        : std::string();
+            *TextOf(memo) =
+                lParam != 0 ? tolvex::win32::Utf16ToUtf8(reinterpret_cast<const wchar_t*>(lParam))
+                            : std::string();
             return TRUE;
         case WM_GETTEXTLENGTH:
             return static_cast<LRESULT>(tolvex::win32::Utf8ToUtf16(*TextOf(memo)).size());

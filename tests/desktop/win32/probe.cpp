@@ -76,7 +76,7 @@ std::string NameOf(HWND main, HWND control) {
          child = GetWindow(child, GW_HWNDNEXT), ++index) {
         if (child == control) break;
     }
-    const auto& order = tolvex::shell::win32::fmmain_form::kTabOrder;
+    const auto& order = tolvex::shell::fmmain_form::kControls;
     return index < static_cast<int>(std::size(order)) ? order[index]->name : "none";
 }
 

@@ -131,7 +131,7 @@ void MainWindowTest::controlsAreLaidOut() {
     auto* control = Control<QWidget>(window, name.toLatin1().constData());
     QCOMPARE(control->metaObject()->className(), kind);
     QCOMPARE(control->parentWidget(), window.centralWidget());
-    const QRect formGeometry = FormFile("fmmain.ui").Geometry(name);
+    const QRect formGeometry = FormFile("fmmain").Geometry(name);
     if (name == "StaticText6") {
         // The link grows to the right to hold its caption, whose end is the parent domain.
         QCOMPARE(control->pos(), formGeometry.topLeft());
@@ -159,9 +159,9 @@ void MainWindowTest::windowFrameAndFonts() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The client area below the menu bar, from whose corner the form's positions count.
-    QCOMPARE(window.centralWidget()->geometry(),
-             QRect(QPoint(0, window.menuBar()->height()),
-                   FormFile("fmmain.ui").BaseSize("centralwidget")));
+    QCOMPARE(
+        window.centralWidget()->geometry(),
+        QRect(QPoint(0, window.menuBar()->height()), FormFile("fmmain").BaseSize("centralwidget")));
     const Qt::WindowFlags flags = window.windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -379,8 +379,8 @@ void MainWindowTest::reopeningFromTheTrayCentresTheWindow() {
     QVERIFY(window.isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(window.windowState(), Qt::WindowNoState);
-    QCOMPARE(window.size(), FormFile("fmmain.ui").BaseSize("centralwidget") +
-                                QSize(0, window.menuBar()->height()));
+    QCOMPARE(window.size(),
+             FormFile("fmmain").BaseSize("centralwidget") + QSize(0, window.menuBar()->height()));
     QCOMPARE(window.frameGeometry().center(), window.screen()->availableGeometry().center());
 }
 
