@@ -57,6 +57,4 @@ void RegisterHiddenMemoClass(HINSTANCE instance) {
 
 void SetHiddenMemoText(HWND memo, std::string text) { *TextOf(memo) = std::move(text); }
 
-const std::string& HiddenMemoText(HWND memo) { return *TextOf(memo); }
-
 }  // namespace tolvex::shell::win32

@@ -19,7 +19,4 @@ void RegisterHiddenMemoClass(HINSTANCE instance);
 // Hands text over to the memo, which keeps it until the next.
 void SetHiddenMemoText(HWND memo, std::string text);
 
-// The memo's text, UTF-8.
-const std::string& HiddenMemoText(HWND memo);
-
 }  // namespace tolvex::shell::win32
