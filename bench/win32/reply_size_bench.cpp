@@ -10,18 +10,17 @@
 // after windows.h, whose types it uses
 #include <psapi.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "application.h"
 #include "fmmain_form.h"
 #include "memory_secret_store.h"
+#include "reply_size_rounds.h"
 #include "scripted_http_server.h"
 #include "settings.h"
 #include "shell_setup.h"
@@ -37,23 +36,7 @@ using tolvex::testsupport::ConnectionScript;
 using tolvex::testsupport::ScriptedHttpServer;
 namespace shell = tolvex::shell;
 namespace update = tolvex::update;
-
-struct Sample {
-    double seconds;
-    double growthMiB;
-};
-
-// A reply whose body, an HTML page of exactly that size in lines of text, ends in the success
-// marker.
-std::string Reply(size_t size) {
-    const std::string marker = "<meta name=\"repy\" content=\"0\">\n";
-    std::string body = "<html><body>\n";
-    while (body.size() < size - marker.size()) body += std::string(79, 'x') + "\n";
-    body.resize(size - marker.size() - 1);
-    body += "\n" + marker;
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
-}
+using tolvex::bench::Sample;
 
 PROCESS_MEMORY_COUNTERS Memory() {
     PROCESS_MEMORY_COUNTERS counters{};
@@ -162,18 +145,12 @@ Sample InChild(const wchar_t* what, int mib) {
     return sample;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     if (argc == 5 && std::wstring(argv[1]) == L"--child") {
         const std::string reply =
-            Reply(static_cast<size_t>(std::wcstol(argv[3], nullptr, 10)) << 20);
+            tolvex::bench::BigReply(static_cast<size_t>(std::wcstol(argv[3], nullptr, 10)) << 20);
         const Sample sample =
             std::wstring(argv[2]) == L"window" ? ThroughTheWindow(reply) : ExchangeAlone(reply);
         std::ofstream out(argv[4], std::ios::binary);
@@ -186,23 +163,8 @@ int wmain(int argc, wchar_t** argv) {
         std::fprintf(stderr, "usage: win32_reply_size_bench [MIB] [ROUNDS]\n");
         return 2;
     }
-    std::vector<double> exchangeSeconds, exchangeGrowth, windowSeconds, windowGrowth;
-    for (int round = 0; round < rounds; ++round) {
-        const Sample exchange = InChild(L"exchange", mib);
-        const Sample window = InChild(L"window", mib);
-        exchangeSeconds.push_back(exchange.seconds);
-        exchangeGrowth.push_back(exchange.growthMiB);
-        windowSeconds.push_back(window.seconds);
-        windowGrowth.push_back(window.growthMiB);
-    }
-    std::printf("a %d MiB reply, %d rounds, medians      time     memory growth\n", mib, rounds);
-    std::printf("  exchange alone               %8.3f s   %7.1f MiB\n", Median(exchangeSeconds),
-                Median(exchangeGrowth));
-    std::printf("  update through the window    %8.3f s   %7.1f MiB\n", Median(windowSeconds),
-                Median(windowGrowth));
-    std::printf("  ratio window / exchange      %8.2f     %7.2f\n",
-                Median(windowSeconds) / Median(exchangeSeconds),
-                Median(windowGrowth) / Median(exchangeGrowth));
-    std::printf("  window's growth / reply size            %7.2f\n", Median(windowGrowth) / mib);
+    tolvex::bench::RunRounds(
+        mib, rounds, [&] { return InChild(L"exchange", mib); },
+        [&] { return InChild(L"window", mib); });
     return 0;
 }
