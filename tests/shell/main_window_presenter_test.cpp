@@ -138,6 +138,24 @@ class PresenterTest : public ::testing::Test {
     std::unique_ptr<MainWindowPresenter> presenter_;
 };
 
+TEST(EffectOf, SendsEachOutcomeWhereItBelongs) {
+    using update::OutcomeKind;
+    const UpdateEffect warning = EffectOf({OutcomeKind::ShowWarning, "密碼空白", std::nullopt});
+    EXPECT_EQ(warning.warningText, "密碼空白");
+    EXPECT_EQ(warning.statusText, std::nullopt);
+    EXPECT_EQ(warning.memoText, std::nullopt) << "no exchange, so Memo1 keeps its text";
+
+    const UpdateEffect status = EffectOf({OutcomeKind::ShowStatus, "帳號密碼錯誤", "<html>"});
+    EXPECT_EQ(status.statusText, "帳號密碼錯誤");
+    EXPECT_EQ(status.memoText, "<html>");
+    EXPECT_EQ(status.warningText, std::nullopt);
+
+    const UpdateEffect keep = EffectOf({OutcomeKind::KeepStatus, "", "<html>"});
+    EXPECT_EQ(keep.statusText, std::nullopt);
+    EXPECT_EQ(keep.memoText, "<html>");
+    EXPECT_EQ(keep.warningText, std::nullopt);
+}
+
 TEST_F(PresenterTest, TakesItsTextsFromTheSetup) {
     const MainWindowPresenter& presenter = Presenter();
     EXPECT_EQ(presenter.ParentDomain(), "parent.example");
