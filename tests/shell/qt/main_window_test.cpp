@@ -18,7 +18,8 @@
 #include "ufmmain.h"
 
 using namespace tolvex::shell;
-using namespace tolvex::shell::test;
+using namespace tolvex::shell::qt;
+using namespace tolvex::shell::qt::test;
 
 namespace {
 
@@ -113,7 +114,7 @@ void MainWindowTest::controlsAreLaidOut_data() {
     row("ed_pass", "QLineEdit", "", 7, true);
     row("chk_autoupdate", "QCheckBox", "自動更新", 8, true);
     row("Button1", "QPushButton", "手動更新", 9, true);
-    row("Memo1", "tolvex::shell::HiddenMemo", "", 10, false);
+    row("Memo1", "tolvex::shell::qt::HiddenMemo", "", 10, false);
     row("StaticText5", "QLabel", "", 11, false);
     row("StaticText6", "QLabel", "註冊一個帳號 " + kParentDomain, 12, false);
 }
@@ -130,7 +131,7 @@ void MainWindowTest::controlsAreLaidOut() {
     auto* control = Control<QWidget>(window, name.toLatin1().constData());
     QCOMPARE(control->metaObject()->className(), kind);
     QCOMPARE(control->parentWidget(), window.centralWidget());
-    const QRect formGeometry = FormFile("fmmain.ui").Geometry(name);
+    const QRect formGeometry = FormFile("fmmain").Geometry(name);
     if (name == "StaticText6") {
         // The link grows to the right to hold its caption, whose end is the parent domain.
         QCOMPARE(control->pos(), formGeometry.topLeft());
@@ -158,9 +159,9 @@ void MainWindowTest::windowFrameAndFonts() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The client area below the menu bar, from whose corner the form's positions count.
-    QCOMPARE(window.centralWidget()->geometry(),
-             QRect(QPoint(0, window.menuBar()->height()),
-                   FormFile("fmmain.ui").BaseSize("centralwidget")));
+    QCOMPARE(
+        window.centralWidget()->geometry(),
+        QRect(QPoint(0, window.menuBar()->height()), FormFile("fmmain").BaseSize("centralwidget")));
     const Qt::WindowFlags flags = window.windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -378,8 +379,8 @@ void MainWindowTest::reopeningFromTheTrayCentresTheWindow() {
     QVERIFY(window.isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(window.windowState(), Qt::WindowNoState);
-    QCOMPARE(window.size(), FormFile("fmmain.ui").BaseSize("centralwidget") +
-                                QSize(0, window.menuBar()->height()));
+    QCOMPARE(window.size(),
+             FormFile("fmmain").BaseSize("centralwidget") + QSize(0, window.menuBar()->height()));
     QCOMPARE(window.frameGeometry().center(), window.screen()->availableGeometry().center());
 }
 
