@@ -4,15 +4,13 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSystemTrayIcon>
 #include <QUrl>
 #include <algorithm>
 #include <limits>
 
 #include "application.h"
 #include "auto_update_timer.h"
-#include "tray_icon_keeper.h"
-#include "tray_menu_on_release.h"
+#include "tray_icon.h"
 #include "ufmabout.h"
 #include "window_placement.h"
 
@@ -89,18 +87,11 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     MenuItem5 = new QAction(QStringLiteral("關閉"), this);
     MenuItem5->setObjectName(QStringLiteral("MenuItem5"));
     PopupMenu1->addActions({MenuItem4, MenuItem5});
-    trayKeeper_ = new TrayIconKeeper(
-        [this] {
-            // The application icon's picture. No handler on the icon itself: only its context
-            // menu reacts, when the right button is released over it.
-            systrayicon = new QSystemTrayIcon(QApplication::windowIcon(), this);
-            systrayicon->setObjectName(QStringLiteral("systrayicon"));
-            systrayicon->setContextMenu(PopupMenu1.get());
-            systrayicon->setToolTip(kApplicationTitle);
-            systrayicon->show();
-        },
-        this);
-    new TrayMenuOnRelease(*PopupMenu1, this);
+    // The application icon's picture. No handler on the icon itself: only its menu reacts.
+    systrayicon = new TrayIcon(QApplication::windowIcon(), kApplicationTitle, *PopupMenu1, this);
+    systrayicon->setObjectName(QStringLiteral("systrayicon"));
+    connect(systrayicon, &TrayIcon::IconShownChanged, this, &Tfmmain::TrayIconShownChanged);
+    FloatOnTilingDesktop(*this);
 
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
     connect(chk_autoupdate, &QCheckBox::clicked, this,
@@ -152,7 +143,7 @@ void Tfmmain::FormCreate(QObject* /*Sender*/) {
     chk_autoupdate->setChecked(autoupdate);
     app_.Guard([&] { Timer1->SetEnabled(autoupdate); });
     // The icon, with its tooltip, goes into the tray now, or once a tray host appears.
-    trayKeeper_->Start();
+    systrayicon->Show();
 }
 
 void Tfmmain::FormClose(QObject* /*Sender*/) { core_.SaveSettings(FieldValues()); }
@@ -173,10 +164,17 @@ void Tfmmain::closeEvent(QCloseEvent* event) {
 void Tfmmain::FormWindowStateChange(QObject* /*Sender*/) {
     // Without an icon in a running tray host, hiding would leave no way back: the window is
     // minimised to the task bar as usual then.
-    if (!(windowState() & Qt::WindowMinimized) || !trayKeeper_->IconShown()) return;
+    if (!(windowState() & Qt::WindowMinimized) || !systrayicon->IsIconShown()) return;
     // Back to normal before hiding: a window shown while minimised would come back minimised.
     setWindowState(windowState() & ~Qt::WindowMinimized);
     hide();
+    inTray_ = true;
+}
+
+void Tfmmain::TrayIconShownChanged(bool shown) {
+    // A window hidden to a tray that has gone would have no way back: it comes back as "開啟"
+    // brings it, and hides again only once an icon is in a tray.
+    if (!shown && inTray_) MenuItem4Click(MenuItem4);
 }
 
 void Tfmmain::changeEvent(QEvent* event) {
@@ -226,6 +224,7 @@ void Tfmmain::MenuItem3Click(QObject* /*Sender*/) {
 }
 
 void Tfmmain::MenuItem4Click(QObject* /*Sender*/) {
+    inTray_ = false;
     show();
     // Behind an open About window the main window stays where it is.
     if (QApplication::activeModalWidget() != nullptr) return;

@@ -8,13 +8,12 @@
 #include "ui_fmmain.h"
 
 class QMenu;
-class QSystemTrayIcon;
 
 namespace tolvex::shell {
 
 class Application;
 class AutoUpdateTimer;
-class TrayIconKeeper;
+class TrayIcon;
 
 // The main window: the four update fields, the automatic-update switch, the status line, the
 // tray icon, and the handlers of every event of the program.
@@ -52,12 +51,15 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain {
     // The texts of the four fields and the state of the check box.
     settings::StoredSettings FieldValues() const;
     void ShowValues(const settings::StoredSettings& values);
+    void TrayIconShownChanged(bool shown);
 
     Application& app_;
     MainWindowCore core_;
     AutoUpdateTimer* Timer1;
-    QSystemTrayIcon* systrayicon = nullptr;  // made once a tray host is there
-    TrayIconKeeper* trayKeeper_;
+
+    TrayIcon* systrayicon;
+    // Set while the window is hidden because it was minimised to the tray.
+    bool inTray_ = false;
     // Without a parent window, so that the About window, modal to the main window only, leaves
     // the tray menu usable.
     std::unique_ptr<QMenu> PopupMenu1;

@@ -2,6 +2,7 @@
 
 #include <QScreen>
 #include <QWidget>
+#include <QtGlobal>
 
 namespace tolvex::shell {
 
@@ -11,6 +12,12 @@ void CentreOnScreen(QWidget& window) {
     QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
+}
+
+void FloatOnTilingDesktop(QWidget& window) {
+    // Both name their control socket to the programs of the session; sway names both.
+    if (qEnvironmentVariableIsEmpty("SWAYSOCK") && qEnvironmentVariableIsEmpty("I3SOCK")) return;
+    window.setFixedSize(window.size());
 }
 
 }  // namespace tolvex::shell

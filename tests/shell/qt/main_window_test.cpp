@@ -10,11 +10,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
-#include <QSystemTrayIcon>
 
 #include "build_settings.h"
 #include "hidden_memo.h"
 #include "shell_fixture.h"
+#include "tray_icon.h"
 #include "ufmmain.h"
 
 using namespace tolvex::shell;
@@ -363,7 +363,7 @@ void MainWindowTest::minimisingWithoutATrayHostKeepsTheWindow() {
     window.setWindowState(Qt::WindowMinimized);
     QVERIFY(window.isVisible());
     QCOMPARE(window.windowState(), Qt::WindowMinimized);
-    QVERIFY2(window.findChild<QSystemTrayIcon*>() == nullptr, "no icon without a tray host");
+    QVERIFY2(!Control<TrayIcon>(window, "systrayicon")->IsIconShown(), "no icon without a tray host");
 }
 
 void MainWindowTest::reopeningFromTheTrayCentresTheWindow() {
