@@ -68,7 +68,7 @@ class DBusMenu : public QObject {
                                                                  const QStringList& propertyNames);
     QDBusVariant GetProperty(int id, const QString& name);
     void Event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp);
-    QList<int> EventGroup(const tolvex::shell::DBusMenuEventList& events);
+    QList<int> EventGroup(const QList<tolvex::shell::DBusMenuEvent>& events);
     bool AboutToShow(int id);
     QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors);
 
