@@ -399,16 +399,20 @@ void MainWindowTest::reopeningCentresAVisibleWindow() {
 }
 
 void MainWindowTest::registrationPageOpensFromMenuAndLink_data() {
+    QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::addColumn<QString>("page");
-    QTest::newRow("the service's port 80")
-        << "service.example" << 80 << "http://service.example/register.php";
-    QTest::newRow("a stand-in's port")
-        << "127.0.0.1" << 18473 << "http://127.0.0.1:18473/register.php";
+    QTest::addColumn<QString>("page");  // empty when nothing opens
+    QTest::newRow("the menu entry, the service's port 80")
+        << "menu" << "service.example" << 80 << "http://service.example/register.php";
+    QTest::newRow("a left click on the link, a stand-in's port")
+        << "left click" << "127.0.0.1" << 18473 << "http://127.0.0.1:18473/register.php";
+    QTest::newRow("a right click on the link opens nothing")
+        << "right click" << "127.0.0.1" << 18473 << "";
 }
 
 void MainWindowTest::registrationPageOpensFromMenuAndLink() {
+    QFETCH(QString, way);
     QFETCH(QString, host);
     QFETCH(int, port);
     QFETCH(QString, page);
@@ -423,13 +427,13 @@ void MainWindowTest::registrationPageOpensFromMenuAndLink() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    Control<QAction>(window, "MenuItem2")->trigger();
     auto* link = Control<QLabel>(window, "StaticText6");
-    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(180, 15));
-    QTest::mouseClick(link, Qt::RightButton);
+    if (way == "menu") Control<QAction>(window, "MenuItem2")->trigger();
+    if (way == "left click") QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(180, 15));
+    if (way == "right click") QTest::mouseClick(link, Qt::RightButton, {}, QPoint(180, 15));
     QDesktopServices::unsetUrlHandler("http");
 
-    QCOMPARE(recorder.opened, QList<QUrl>({QUrl(page), QUrl(page)}));
+    QCOMPARE(recorder.opened, page.isEmpty() ? QList<QUrl>() : QList<QUrl>({QUrl(page)}));
     QVERIFY(window.isVisible());
 }
 
