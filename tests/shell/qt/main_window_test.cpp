@@ -363,7 +363,8 @@ void MainWindowTest::minimisingWithoutATrayHostKeepsTheWindow() {
     window.setWindowState(Qt::WindowMinimized);
     QVERIFY(window.isVisible());
     QCOMPARE(window.windowState(), Qt::WindowMinimized);
-    QVERIFY2(!Control<TrayIcon>(window, "systrayicon")->IsIconShown(), "no icon without a tray host");
+    QVERIFY2(!Control<TrayIcon>(window, "systrayicon")->IsIconShown(),
+             "no icon without a tray host");
 }
 
 void MainWindowTest::reopeningFromTheTrayCentresTheWindow() {
@@ -404,11 +405,13 @@ void MainWindowTest::registrationPageOpensFromMenuAndLink_data() {
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("page");  // empty when nothing opens
     QTest::newRow("the menu entry, the service's port 80")
-        << "menu" << "service.example" << 80 << "http://service.example/register.php";
+        << "menu"
+        << "service.example" << 80 << "http://service.example/register.php";
     QTest::newRow("a left click on the link, a stand-in's port")
-        << "left click" << "127.0.0.1" << 18473 << "http://127.0.0.1:18473/register.php";
-    QTest::newRow("a right click on the link opens nothing")
-        << "right click" << "127.0.0.1" << 18473 << "";
+        << "left click"
+        << "127.0.0.1" << 18473 << "http://127.0.0.1:18473/register.php";
+    QTest::newRow("a right click on the link opens nothing") << "right click"
+                                                             << "127.0.0.1" << 18473 << "";
 }
 
 void MainWindowTest::registrationPageOpensFromMenuAndLink() {

@@ -39,8 +39,8 @@ void TimeStampFormatTest::separatorsOfTheLocale_data() {
                                               << ". "
                                               << ":";
     QTest::newRow("fr_CA, a quoted letter between hours and minutes") << "fr_CA"
-                                                                       << "-"
-                                                                       << " h ";
+                                                                      << "-"
+                                                                      << " h ";
 }
 
 void TimeStampFormatTest::separatorsOfTheLocale() {

@@ -82,8 +82,8 @@ void StatusNotifierItem::SetWanted(bool wanted) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         exported_ = bus.registerObject(QString::fromLatin1(kItemPath), object_,
                                        QDBusConnection::ExportAllContents) &&
-                    bus.registerObject(QString::fromLatin1(StatusNotifierObject::kMenuPath),
-                                       menu_, QDBusConnection::ExportAllContents);
+                    bus.registerObject(QString::fromLatin1(StatusNotifierObject::kMenuPath), menu_,
+                                       QDBusConnection::ExportAllContents);
         if (!exported_) return;
     }
     if (HostPresent()) Register(++round_, kRegisterTries);
