@@ -74,10 +74,15 @@ ClientEnds() {
   wait "$clientPid" || status=$?
   [ "$status" = 0 ] || Fail "the client ended with code $status"
 }
+# Prints the client's shown main window. --all, or xdotool takes any window of the process (the
+# tray icon's among them) or any window of that name.
+MainWindowShown() {
+  xdotool search --all --onlyvisible --pid "$clientPid" --name '^Tolvex Client$' | head -1 | grep .
+}
 # Sets main to the client's main window once it is shown and active.
 FindMainWindow() {
-  WaitUntil "the main window is shown" xdotool search --onlyvisible --pid "$clientPid" --name '^Tolvex Client$'
-  main=$(xdotool search --onlyvisible --pid "$clientPid" --name '^Tolvex Client$' | head -1)
+  WaitUntil "the main window is shown" MainWindowShown
+  main=$(MainWindowShown)
   WaitUntil "the main window is active" IsActive "$main"
 }
 

@@ -184,7 +184,8 @@ void Tfmmain::changeEvent(QEvent* event) {
 
 void Tfmmain::showEvent(QShowEvent* event) {
     // Centred whenever it goes from hidden to shown; a place the user gave it is not kept.
-    if (!event->spontaneous()) CentreOnScreen(*this);
+    // A tiling window manager centres the floating window itself.
+    if (!event->spontaneous() && !TilingDesktop()) CentreOnScreen(*this);
     QMainWindow::showEvent(event);
 }
 

@@ -14,10 +14,13 @@ void CentreOnScreen(QWidget& window) {
     window.move(frame.topLeft());
 }
 
-void FloatOnTilingDesktop(QWidget& window) {
+bool TilingDesktop() {
     // Both name their control socket to the programs of the session; sway names both.
-    if (qEnvironmentVariableIsEmpty("SWAYSOCK") && qEnvironmentVariableIsEmpty("I3SOCK")) return;
-    window.setFixedSize(window.size());
+    return !qEnvironmentVariableIsEmpty("SWAYSOCK") || !qEnvironmentVariableIsEmpty("I3SOCK");
+}
+
+void FloatOnTilingDesktop(QWidget& window) {
+    if (TilingDesktop()) window.setFixedSize(window.size());
 }
 
 }  // namespace tolvex::shell

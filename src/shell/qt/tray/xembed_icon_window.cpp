@@ -17,6 +17,9 @@ XEmbedIconWindow::XEmbedIconWindow(const QIcon& icon, const QString& toolTip, QM
       icon_(icon),
       menu_(menu) {
     setObjectName(QStringLiteral("systrayicon-xembed"));
+    // A name of its own, so that nothing takes the icon for the main window, which bears the
+    // application's name.
+    setWindowTitle(toolTip + QStringLiteral(" tray icon"));
     setToolTip(toolTip);
     // The program is never the active one while the pointer rests on its icon.
     setAttribute(Qt::WA_AlwaysShowToolTips);
