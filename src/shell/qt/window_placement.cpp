@@ -4,7 +4,7 @@
 #include <QWidget>
 #include <QtGlobal>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 void CentreOnScreen(QWidget& window) {
     const QScreen* screen = window.screen();
@@ -23,4 +23,4 @@ void FloatOnTilingDesktop(QWidget& window) {
     if (TilingDesktop()) window.setFixedSize(window.size());
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

@@ -2,7 +2,7 @@
 
 class QWidget;
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 // Moves a top-level window so that its frame is centred on the available area of its screen.
 void CentreOnScreen(QWidget& window);
@@ -17,4 +17,4 @@ bool TilingDesktop();
 // frame stays resizable.
 void FloatOnTilingDesktop(QWidget& window);
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

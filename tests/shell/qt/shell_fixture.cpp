@@ -9,7 +9,7 @@
 
 #include "secret_store.h"
 
-namespace tolvex::shell::test {
+namespace tolvex::shell::qt::test {
 
 DialogRecorder::DialogRecorder(QMessageBox::StandardButton answer,
                                std::function<void()> whileOpen) {
@@ -102,4 +102,4 @@ void FillFields(QObject& window) {
     Control<QLineEdit>(window, "ed_pass")->setText("secret");
 }
 
-}  // namespace tolvex::shell::test
+}  // namespace tolvex::shell::qt::test

@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QTimer>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 QDBusArgument& operator<<(QDBusArgument& argument, const DBusMenuLayoutItem& item) {
     argument.beginStructure();
@@ -151,4 +151,4 @@ QList<int> DBusMenu::AboutToShowGroup(const QList<int>& ids, QList<int>& idError
     return {};
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

@@ -9,7 +9,7 @@
 
 class QMenu;
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 // One entry of a menu as com.canonical.dbusmenu carries it, with the entries below it.
 struct DBusMenuLayoutItem {
@@ -63,12 +63,12 @@ class DBusMenu : public QObject {
 
   public slots:
     uint GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames,
-                   tolvex::shell::DBusMenuLayoutItem& layout);
-    tolvex::shell::DBusMenuItemPropertiesList GetGroupProperties(const QList<int>& ids,
+                   tolvex::shell::qt::DBusMenuLayoutItem& layout);
+    tolvex::shell::qt::DBusMenuItemPropertiesList GetGroupProperties(const QList<int>& ids,
                                                                  const QStringList& propertyNames);
     QDBusVariant GetProperty(int id, const QString& name);
     void Event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp);
-    QList<int> EventGroup(const QList<tolvex::shell::DBusMenuEvent>& events);
+    QList<int> EventGroup(const QList<tolvex::shell::qt::DBusMenuEvent>& events);
     bool AboutToShow(int id);
     QList<int> AboutToShowGroup(const QList<int>& ids, QList<int>& idErrors);
 
@@ -87,8 +87,8 @@ class DBusMenu : public QObject {
 // Makes the types above known to Qt's D-Bus; safe to call more than once.
 void RegisterDBusMenuTypes();
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt
 
-Q_DECLARE_METATYPE(tolvex::shell::DBusMenuLayoutItem)
-Q_DECLARE_METATYPE(tolvex::shell::DBusMenuItemProperties)
-Q_DECLARE_METATYPE(tolvex::shell::DBusMenuEvent)
+Q_DECLARE_METATYPE(tolvex::shell::qt::DBusMenuLayoutItem)
+Q_DECLARE_METATYPE(tolvex::shell::qt::DBusMenuItemProperties)
+Q_DECLARE_METATYPE(tolvex::shell::qt::DBusMenuEvent)

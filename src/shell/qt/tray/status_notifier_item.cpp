@@ -13,7 +13,7 @@
 #include "dbus_menu.h"
 #include "status_notifier_object.h"
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 namespace {
 
 constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
@@ -133,4 +133,4 @@ void StatusNotifierItem::Send(const QDBusMessage& message,
             });
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

@@ -9,7 +9,7 @@ class QDBusMessage;
 class QIcon;
 class QMenu;
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 class DBusMenu;
 class StatusNotifierObject;
@@ -42,4 +42,4 @@ class StatusNotifierItem : public TrayProtocol {
     int round_ = 0;  // counts the watchers that took the name, so a late answer is told apart
 };
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

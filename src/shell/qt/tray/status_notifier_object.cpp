@@ -7,7 +7,7 @@
 #include <QTimer>
 #include <QtEndian>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 namespace {
 
 // The sizes that hosts draw; each takes the nearest and scales it.
@@ -84,4 +84,4 @@ void StatusNotifierObject::Activate(int /*x*/, int /*y*/) {}
 void StatusNotifierObject::SecondaryActivate(int /*x*/, int /*y*/) {}
 void StatusNotifierObject::Scroll(int /*delta*/, const QString& /*orientation*/) {}
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

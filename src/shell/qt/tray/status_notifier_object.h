@@ -9,7 +9,7 @@
 
 class QMenu;
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 // One picture of the icon as a StatusNotifierItem carries it: ARGB32 in network byte order.
 struct SniIconPixmap {
@@ -46,13 +46,13 @@ class StatusNotifierObject : public QObject {
     Q_PROPERTY(int WindowId READ WindowId)
     Q_PROPERTY(QString IconThemePath READ Empty)
     Q_PROPERTY(QString IconName READ Empty)
-    Q_PROPERTY(tolvex::shell::SniIconPixmapList IconPixmap READ IconPixmap)
+    Q_PROPERTY(tolvex::shell::qt::SniIconPixmapList IconPixmap READ IconPixmap)
     Q_PROPERTY(QString OverlayIconName READ Empty)
-    Q_PROPERTY(tolvex::shell::SniIconPixmapList OverlayIconPixmap READ NoPixmaps)
+    Q_PROPERTY(tolvex::shell::qt::SniIconPixmapList OverlayIconPixmap READ NoPixmaps)
     Q_PROPERTY(QString AttentionIconName READ Empty)
-    Q_PROPERTY(tolvex::shell::SniIconPixmapList AttentionIconPixmap READ NoPixmaps)
+    Q_PROPERTY(tolvex::shell::qt::SniIconPixmapList AttentionIconPixmap READ NoPixmaps)
     Q_PROPERTY(QString AttentionMovieName READ Empty)
-    Q_PROPERTY(tolvex::shell::SniToolTip ToolTip READ ToolTip)
+    Q_PROPERTY(tolvex::shell::qt::SniToolTip ToolTip READ ToolTip)
     Q_PROPERTY(bool ItemIsMenu READ ItemIsMenu)
     Q_PROPERTY(QDBusObjectPath Menu READ Menu)
 
@@ -97,7 +97,7 @@ class StatusNotifierObject : public QObject {
 // Makes the types above known to Qt's D-Bus; safe to call more than once.
 void RegisterStatusNotifierTypes();
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt
 
-Q_DECLARE_METATYPE(tolvex::shell::SniIconPixmap)
-Q_DECLARE_METATYPE(tolvex::shell::SniToolTip)
+Q_DECLARE_METATYPE(tolvex::shell::qt::SniIconPixmap)
+Q_DECLARE_METATYPE(tolvex::shell::qt::SniToolTip)

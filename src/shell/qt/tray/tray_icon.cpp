@@ -5,7 +5,7 @@
 #include "status_notifier_item.h"
 #include "xembed_tray_icon.h"
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 TrayIcon::TrayIcon(const QIcon& icon, const QString& toolTip, QMenu& menu, QObject* parent)
     : QObject(parent), icon_(icon), toolTip_(toolTip), menu_(menu) {
@@ -41,4 +41,4 @@ void TrayIcon::Choose() {
     emit IconShownChanged(shown);
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

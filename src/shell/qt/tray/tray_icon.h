@@ -7,7 +7,7 @@
 
 class QMenu;
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 class TrayProtocol;
 
@@ -51,4 +51,4 @@ class TrayIcon : public QObject {
     bool shown_ = false;
 };
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

@@ -2,7 +2,7 @@
 
 #include <QObject>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 // One way of putting the icon into a tray host: a StatusNotifierItem on the session bus, or an
 // X11 system tray's embedded window. Each follows its own hosts coming and going from the
@@ -27,4 +27,4 @@ class TrayProtocol : public QObject {
     void Changed();
 };
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 namespace {
 
 // The size most trays give their icons; the tray sets its own when it embeds the window.
@@ -45,4 +45,4 @@ void XEmbedIconWindow::mouseReleaseEvent(QMouseEvent* event) {
 
 void XEmbedIconWindow::mouseDoubleClickEvent(QMouseEvent* event) { event->accept(); }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

@@ -5,7 +5,7 @@
 
 class QMenu;
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 // The small window that an X11 system tray embeds: it draws the icon over its whole area, shows
 // the tooltip, and opens the menu when the right button is released over it. Pressing a
@@ -25,4 +25,4 @@ class XEmbedIconWindow : public QWidget {
     QMenu& menu_;
 };
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

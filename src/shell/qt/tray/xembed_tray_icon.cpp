@@ -11,7 +11,7 @@
 
 #include "xembed_icon_window.h"
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 namespace {
 
 // The tray's opcode that asks it to embed a window.
@@ -163,4 +163,4 @@ void XEmbedTrayIcon::Undock() {
     window_ = nullptr;
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

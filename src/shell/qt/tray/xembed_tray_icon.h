@@ -11,7 +11,7 @@
 
 class QMenu;
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 class XEmbedIconWindow;
 
@@ -49,4 +49,4 @@ class XEmbedTrayIcon : public TrayProtocol, private QAbstractNativeEventFilter {
     QPointer<XEmbedIconWindow> window_;
 };
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt
