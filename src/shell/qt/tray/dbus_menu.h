@@ -64,8 +64,8 @@ class DBusMenu : public QObject {
   public slots:
     uint GetLayout(int parentId, int recursionDepth, const QStringList& propertyNames,
                    tolvex::shell::qt::DBusMenuLayoutItem& layout);
-    tolvex::shell::qt::DBusMenuItemPropertiesList GetGroupProperties(const QList<int>& ids,
-                                                                 const QStringList& propertyNames);
+    tolvex::shell::qt::DBusMenuItemPropertiesList GetGroupProperties(
+        const QList<int>& ids, const QStringList& propertyNames);
     QDBusVariant GetProperty(int id, const QString& name);
     void Event(int id, const QString& eventId, const QDBusVariant& data, uint timestamp);
     QList<int> EventGroup(const QList<tolvex::shell::qt::DBusMenuEvent>& events);
