@@ -13,10 +13,11 @@ class TrayProtocol;
 
 // The program's tray icon, with its picture, tooltip and menu, in whichever tray host runs: a
 // StatusNotifierItem host or an X11 system tray. Once shown, it goes into the first host that
-// appears, moves to a host of the other kind when its own goes away, and follows every host
-// that starts later; hosts are followed from the events that announce them, never by asking
-// again and again. The menu opens when the right button is released over the icon, or when a
-// host asks for it; the icon itself reacts to no click.
+// appears, moves to a host of the other kind when its own goes away, follows every host that
+// starts later, and moves from an X11 tray to a StatusNotifierItem host that starts beside it.
+// Hosts are followed from the events that announce them, never by asking again and again. The
+// menu opens when the right button is released over the icon, or when a host asks for it; the
+// icon itself reacts to no click.
 class TrayIcon : public QObject {
     Q_OBJECT
 
