@@ -96,7 +96,13 @@ bool MainWindowPresenter::CloseQuery() {
 
 void MainWindowPresenter::FormWindowStateChange() {
     // Without an icon in a running tray, hiding would leave no way back.
-    if (view_.Minimized() && view_.IconShown()) view_.HideMinimized();
+    if (!view_.Minimized() || !view_.IconShown()) return;
+    view_.HideMinimized();
+    hiddenInTray_ = true;
+}
+
+void MainWindowPresenter::TrayIconLost() {
+    if (hiddenInTray_) Show();
 }
 
 void MainWindowPresenter::Button1Click() { RunUpdate(update::UpdateMode::Interactive); }
@@ -118,6 +124,7 @@ void MainWindowPresenter::MenuItem2Click() { view_.OpenUrl(registrationPage_); }
 void MainWindowPresenter::MenuItem3Click() { view_.ShowAboutModal(); }
 
 void MainWindowPresenter::Show() {
+    hiddenInTray_ = false;
     if (!view_.Visible()) view_.ShowCentred();
     // Behind an open About window the main window stays where it is.
     if (!view_.AboutOpen()) view_.BringToFront();

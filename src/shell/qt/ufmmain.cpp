@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSystemTrayIcon>
 #include <QUrl>
 #include <algorithm>
 #include <cstdlib>
@@ -14,8 +13,7 @@
 #include "auto_update_timer.h"
 #include "hidden_memo.h"
 #include "shell_texts.h"
-#include "tray_icon_keeper.h"
-#include "tray_menu_on_release.h"
+#include "tray_icon.h"
 #include "ufmabout.h"
 #include "window_placement.h"
 
@@ -113,18 +111,7 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     MenuItem5 = new QAction(QString::fromUtf8(texts::kCloseCaption), this);
     MenuItem5->setObjectName(QStringLiteral("MenuItem5"));
     PopupMenu1->addActions({MenuItem4, MenuItem5});
-    trayKeeper_ = new TrayIconKeeper(
-        [this] {
-            // The application icon's picture. No handler on the icon itself: only its context
-            // menu reacts, when the right button is released over it.
-            systrayicon = new QSystemTrayIcon(QApplication::windowIcon(), this);
-            systrayicon->setObjectName(QStringLiteral("systrayicon"));
-            systrayicon->setContextMenu(PopupMenu1.get());
-            systrayicon->setToolTip(trayToolTip_);
-            systrayicon->show();
-        },
-        this);
-    new TrayMenuOnRelease(*PopupMenu1, this);
+    FloatOnTilingDesktop(*this);
 
     MainWindowPresenter& p = presenter_;
     connect(Button1, &QPushButton::clicked, this, [&p] { p.Button1Click(); });
@@ -167,7 +154,8 @@ void Tfmmain::changeEvent(QEvent* event) {
 void Tfmmain::showEvent(QShowEvent* event) {
     // The frame is known only once the window is shown, so this is where it is centred; a place
     // the user gave it is not kept.
-    if (!event->spontaneous()) CentreOnScreen(*this);
+    // A tiling window manager centres the floating window itself.
+    if (!event->spontaneous() && !TilingDesktop()) CentreOnScreen(*this);
     QMainWindow::showEvent(event);
 }
 
@@ -220,11 +208,18 @@ void Tfmmain::HideMinimized() {
 }
 
 void Tfmmain::ShowTrayIcon(const std::string& tooltip) {
-    trayToolTip_ = Utf8(tooltip);
-    trayKeeper_->Start();
+    if (systrayicon == nullptr) {
+        // The application icon's picture. No handler on the icon itself: only its menu reacts.
+        systrayicon = new TrayIcon(QApplication::windowIcon(), Utf8(tooltip), *PopupMenu1, this);
+        systrayicon->setObjectName(QStringLiteral("systrayicon"));
+        connect(systrayicon, &TrayIcon::IconShownChanged, this, [this](bool shown) {
+            if (!shown) presenter_.TrayIconLost();
+        });
+    }
+    systrayicon->Show();
 }
 
-bool Tfmmain::IconShown() const { return trayKeeper_->IconShown(); }
+bool Tfmmain::IconShown() const { return systrayicon != nullptr && systrayicon->IsIconShown(); }
 
 DialogButton Tfmmain::Ask(const MessageDialog& dialog) {
     // The warning belongs to the window; the failure dialog stands alone.
