@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -48,11 +47,11 @@ struct TextKey {
     bool StoredSettings::*keep;
     bool absentIsParentDomain = false;
 };
-inline constexpr std::array<TextKey, 3> kTextKeys{{
+inline constexpr TextKey kTextKeys[] = {
     {"userdomain", &StoredSettings::userdomain, &StoredSettings::keepUserdomain},
     {"maindomain", &StoredSettings::maindomain, &StoredSettings::keepMaindomain, true},
     {"account", &StoredSettings::account, &StoredSettings::keepAccount},
-}};
+};
 // Read only when the secret store holds no password, and removed by every save.
 inline constexpr std::string_view kPassKey = "pass";
 // "1" or "0"; on unless exactly "0".

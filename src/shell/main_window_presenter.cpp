@@ -3,7 +3,33 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "fmmain_form.h"
+
 namespace tolvex::shell {
+
+namespace {
+
+constexpr bool HoldsText(ControlKind kind) {
+    return kind == ControlKind::Edit || kind == ControlKind::PasswordEdit ||
+           kind == ControlKind::EditableCombo;
+}
+
+// Whether every field names a control of the main window's form that a user types into: a
+// field without one would be read and stored empty on a front end that looks controls up by
+// name.
+constexpr bool EveryFieldHasAControl() {
+    for (const TextField& field : kTextFields) {
+        bool found = false;
+        for (const FormControl* control : fmmain_form::kControls) {
+            found = found || (field.control == control->name && HoldsText(control->kind));
+        }
+        if (!found) return false;
+    }
+    return true;
+}
+static_assert(EveryFieldHasAControl(), "a field of kTextFields names no text control of fmmain.ui");
+
+}  // namespace
 
 UpdateEffect EffectOf(update::UpdateOutcome outcome) {
     UpdateEffect effect;
@@ -120,7 +146,13 @@ bool MainWindowPresenter::CloseQuery() {
 
 void MainWindowPresenter::FormWindowStateChange() {
     // Without an icon in a running tray, hiding would leave no way back.
-    if (view_.Minimized() && view_.IconShown()) view_.HideMinimized();
+    if (!view_.Minimized() || !view_.IconShown()) return;
+    view_.HideMinimized();
+    hiddenInTray_ = true;
+}
+
+void MainWindowPresenter::TrayIconLost() {
+    if (hiddenInTray_) Show();
 }
 
 void MainWindowPresenter::Button1Click() { RunUpdate(update::UpdateMode::Interactive); }
@@ -142,6 +174,7 @@ void MainWindowPresenter::MenuItem2Click() { view_.OpenUrl(registrationPage_); }
 void MainWindowPresenter::MenuItem3Click() { view_.ShowAboutModal(); }
 
 void MainWindowPresenter::Show() {
+    hiddenInTray_ = false;
     if (!view_.Visible()) view_.ShowCentred();
     // Behind an open About window the main window stays where it is.
     if (!view_.AboutOpen()) view_.BringToFront();

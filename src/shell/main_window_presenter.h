@@ -107,6 +107,10 @@ class MainWindowPresenter {
     void MenuItem4Click() { Show(); }
     void MenuItem5Click();
     void StaticText6Click();
+    // The tray that held the icon has gone and no other holds it. A window hidden in the tray
+    // would then have no way back: it comes back as MenuItem4Click brings it, and hides again
+    // on minimise only once an icon is in a tray. Any other window stays as it is.
+    void TrayIconLost();
 
     // The dialog for unhandled failures. Returns when the user chooses OK; otherwise the
     // process ends at once with kKilledExitCode.
@@ -145,6 +149,7 @@ class MainWindowPresenter {
     update::UpdateClient IdHTTP;
     bool timerOn_ = false;
     int openDialogs_ = 0;
+    bool hiddenInTray_ = false;  // hidden by FormWindowStateChange, not shown since
 };
 
 }  // namespace tolvex::shell

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 
 #include "settings.h"
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         // The program, "save", the executable, the texts, the password, the flag and "keep".
-        const std::size_t saveArgs = 3 + kTextKeys.size() + 2;
+        const std::size_t saveArgs = 3 + std::size(kTextKeys) + 2;
         const bool keep = static_cast<std::size_t>(argc) == saveArgs + 1 &&
                           std::strcmp(argv[saveArgs], "keep") == 0;
         if ((static_cast<std::size_t>(argc) == saveArgs || keep) &&

@@ -139,6 +139,24 @@ class PresenterTest : public ::testing::Test {
     std::unique_ptr<MainWindowPresenter> presenter_;
 };
 
+TEST(EffectOf, SendsEachOutcomeWhereItBelongs) {
+    using update::OutcomeKind;
+    const UpdateEffect warning = EffectOf({OutcomeKind::ShowWarning, "密碼空白", std::nullopt});
+    EXPECT_EQ(warning.warningText, "密碼空白");
+    EXPECT_EQ(warning.statusText, std::nullopt);
+    EXPECT_EQ(warning.memoText, std::nullopt) << "no exchange, so Memo1 keeps its text";
+
+    const UpdateEffect status = EffectOf({OutcomeKind::ShowStatus, "帳號密碼錯誤", "<html>"});
+    EXPECT_EQ(status.statusText, "帳號密碼錯誤");
+    EXPECT_EQ(status.memoText, "<html>");
+    EXPECT_EQ(status.warningText, std::nullopt);
+
+    const UpdateEffect keep = EffectOf({OutcomeKind::KeepStatus, "", "<html>"});
+    EXPECT_EQ(keep.statusText, std::nullopt);
+    EXPECT_EQ(keep.memoText, "<html>");
+    EXPECT_EQ(keep.warningText, std::nullopt);
+}
+
 TEST_F(PresenterTest, TakesItsTextsFromTheSetup) {
     const MainWindowPresenter& presenter = Presenter();
     EXPECT_EQ(presenter.ParentDomain(), "parent.example");
@@ -509,6 +527,43 @@ INSTANTIATE_TEST_SUITE_P(States, PresenterMinimise,
                                            MinimiseCase{"MinimisedWithoutIcon", true, false, {}},
                                            MinimiseCase{"RestoredWithIcon", false, true, {}}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+struct IconLostCase {
+    const char* name;
+    bool minimizedToTray;  // hidden by minimising while the icon was in a tray
+    bool reopenedSince;    // and shown again from the tray menu before the icon was lost
+    bool visible;
+    std::vector<std::string> calls;
+};
+
+class PresenterIconLost : public PresenterTest,
+                          public ::testing::WithParamInterface<IconLostCase> {};
+
+TEST_P(PresenterIconLost, BringsBackOnlyAWindowHiddenInTheTray) {
+    MainWindowPresenter& presenter = Presenter();
+    view_.visible = true;
+    view_.iconShown = true;
+    if (GetParam().minimizedToTray) {
+        view_.minimized = true;
+        presenter.FormWindowStateChange();
+    }
+    if (GetParam().reopenedSince) presenter.MenuItem4Click();
+    view_.visible = GetParam().visible;
+    view_.log.clear();
+    view_.iconShown = false;
+    presenter.TrayIconLost();
+    EXPECT_EQ(view_.log, GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PresenterIconLost,
+    ::testing::Values(
+        IconLostCase{"HiddenInTheTray", true, false, false, {"show centred", "bring to front"}},
+        IconLostCase{"ShownAgainFromTheTray", true, true, true, {}},
+        IconLostCase{"Visible", false, false, true, {}},
+        // Created and not yet shown: the program's start shows it.
+        IconLostCase{"NotShownYet", false, false, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct ReopenCase {
     const char* name;

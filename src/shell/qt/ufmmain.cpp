@@ -4,7 +4,6 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSystemTrayIcon>
 #include <QUrl>
 #include <algorithm>
 #include <cstdlib>
@@ -12,10 +11,10 @@
 
 #include "application.h"
 #include "auto_update_timer.h"
+#include "hidden_memo.h"
 #include "shell_texts.h"
 #include "single_line_edit.h"
-#include "tray_icon_keeper.h"
-#include "tray_menu_on_release.h"
+#include "tray_icon.h"
 #include "ufmabout.h"
 #include "window_placement.h"
 
@@ -51,6 +50,21 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
+
+    // The form's Memo1 is a plain placeholder; a HiddenMemo takes its place, name and tab place.
+    auto* memo = new HiddenMemo(centralwidget);
+    memo->setObjectName(Memo1->objectName());
+    memo->setGeometry(Memo1->geometry());
+    memo->setEnabled(Memo1->isEnabled());
+    memo->setVisible(false);
+    // Qt puts a new widget last in the focus chain, and moves one only between widgets that
+    // take the focus: for the moment the memo and the placeholder after Button1 do.
+    memo->setFocusPolicy(Qt::TabFocus);
+    Memo1->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(Button1, memo);
+    memo->setFocusPolicy(Qt::NoFocus);
+    delete Memo1;
+    Memo1 = memo_ = memo;
 
     setFont(FormFont());
     QFont linkFont = FormFont();
@@ -100,18 +114,7 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     MenuItem5 = new QAction(QString::fromUtf8(texts::kCloseCaption), this);
     MenuItem5->setObjectName(QStringLiteral("MenuItem5"));
     PopupMenu1->addActions({MenuItem4, MenuItem5});
-    trayKeeper_ = new TrayIconKeeper(
-        [this] {
-            // The application icon's picture. No handler on the icon itself: only its context
-            // menu reacts, when the right button is released over it.
-            systrayicon = new QSystemTrayIcon(QApplication::windowIcon(), this);
-            systrayicon->setObjectName(QStringLiteral("systrayicon"));
-            systrayicon->setContextMenu(PopupMenu1.get());
-            systrayicon->setToolTip(trayToolTip_);
-            systrayicon->show();
-        },
-        this);
-    new TrayMenuOnRelease(*PopupMenu1, this);
+    FloatOnTilingDesktop(*this);
 
     MainWindowPresenter& p = presenter_;
     connect(Button1, &QPushButton::clicked, this, [&p] { p.Button1Click(); });
@@ -154,7 +157,8 @@ void Tfmmain::changeEvent(QEvent* event) {
 void Tfmmain::showEvent(QShowEvent* event) {
     // The frame is known only once the window is shown, so this is where it is centred; a place
     // the user gave it is not kept.
-    if (!event->spontaneous()) CentreOnScreen(*this);
+    // A tiling window manager centres the floating window itself.
+    if (!event->spontaneous() && !TilingDesktop()) CentreOnScreen(*this);
     QMainWindow::showEvent(event);
 }
 
@@ -181,7 +185,7 @@ bool Tfmmain::AutoUpdateChecked() const { return chk_autoupdate->isChecked(); }
 
 void Tfmmain::SetAutoUpdateChecked(bool checked) { chk_autoupdate->setChecked(checked); }
 
-void Tfmmain::SetMemoText(std::string text) { Memo1->SetText(std::move(text)); }
+void Tfmmain::SetMemoText(std::string text) { memo_->SetText(std::move(text)); }
 
 void Tfmmain::SetStatusText(const std::string& text) { StaticText5->setText(Utf8(text)); }
 
@@ -207,11 +211,18 @@ void Tfmmain::HideMinimized() {
 }
 
 void Tfmmain::ShowTrayIcon(const std::string& tooltip) {
-    trayToolTip_ = Utf8(tooltip);
-    trayKeeper_->Start();
+    if (systrayicon == nullptr) {
+        // The application icon's picture. No handler on the icon itself: only its menu reacts.
+        systrayicon = new TrayIcon(QApplication::windowIcon(), Utf8(tooltip), *PopupMenu1, this);
+        systrayicon->setObjectName(QStringLiteral("systrayicon"));
+        connect(systrayicon, &TrayIcon::IconShownChanged, this, [this](bool shown) {
+            if (!shown) presenter_.TrayIconLost();
+        });
+    }
+    systrayicon->Show();
 }
 
-bool Tfmmain::IconShown() const { return trayKeeper_->IconShown(); }
+bool Tfmmain::IconShown() const { return systrayicon != nullptr && systrayicon->IsIconShown(); }
 
 DialogButton Tfmmain::Ask(const MessageDialog& dialog) {
     // The warning belongs to the window; the failure dialog stands alone.

@@ -9,13 +9,13 @@
 #include "ui_fmmain.h"
 
 class QMenu;
-class QSystemTrayIcon;
 
 namespace tolvex::shell::qt {
 
 class Application;
 class AutoUpdateTimer;
-class TrayIconKeeper;
+class HiddenMemo;
+class TrayIcon;
 
 // The main window, drawn with Qt Widgets for the presenter, which decides everything: this
 // class builds the form, hands each event to the presenter's handler and carries out the
@@ -66,12 +66,10 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain, private MainWindowView 
 
     Application& app_;
     MainWindowPresenter presenter_;
+    HiddenMemo* memo_;  // Memo1
     AutoUpdateTimer* Timer1;
-    QSystemTrayIcon* systrayicon = nullptr;  // made once a tray host is there
-    // The one seam to the tray host: it makes the icon once a host is there and says whether
-    // the icon sits in a running one.
-    TrayIconKeeper* trayKeeper_;
-    QString trayToolTip_;
+    // Made when the presenter shows it, with the tooltip it gives.
+    TrayIcon* systrayicon = nullptr;
     // Without a parent window, so that the About window, modal to the main window only, leaves
     // the tray menu usable.
     std::unique_ptr<QMenu> PopupMenu1;

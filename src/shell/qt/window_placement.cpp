@@ -2,6 +2,7 @@
 
 #include <QScreen>
 #include <QWidget>
+#include <QtGlobal>
 
 namespace tolvex::shell::qt {
 
@@ -11,6 +12,15 @@ void CentreOnScreen(QWidget& window) {
     QRect frame = window.frameGeometry();
     frame.moveCenter(screen->availableGeometry().center());
     window.move(frame.topLeft());
+}
+
+bool TilingDesktop() {
+    // Both name their control socket to the programs of the session; sway names both.
+    return !qEnvironmentVariableIsEmpty("SWAYSOCK") || !qEnvironmentVariableIsEmpty("I3SOCK");
+}
+
+void FloatOnTilingDesktop(QWidget& window) {
+    if (TilingDesktop()) window.setFixedSize(window.size());
 }
 
 }  // namespace tolvex::shell::qt

@@ -2,11 +2,14 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <iterator>
 
 #include "application.h"
 #include "fmmain_form.h"
+#include "form_controls.h"
+#include "hidden_memo.h"
 #include "message_dialog.h"
 #include "settings.h"
 #include "shell_texts.h"
@@ -28,16 +31,19 @@ constexpr wchar_t kWindowClass[] = L"Tfmmain";
 constexpr DWORD kWindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr UINT_PTR kTimer1Id = 1;
-// Menu entries; control ids start above them and stay clear of IDOK and IDCANCEL.
-constexpr UINT MenuItem2 = 102;
-constexpr UINT MenuItem3 = 103;
+// The tray menu's entries; the form's menu entries follow them, and the controls' ids start
+// above both and stay clear of IDOK and IDCANCEL.
 constexpr UINT MenuItem4 = 104;
 constexpr UINT MenuItem5 = 105;
+constexpr UINT kFirstActionId = 110;
 constexpr int kFirstControlId = 200;
-// The drop-down list's room below the combo box's field: its one item and a margin.
-constexpr int kComboListHeight = 100;
-constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
-constexpr DWORD kField = ES_AUTOHSCROLL | WS_TABSTOP;
+// The command id of an entry of the form's menus.
+UINT ActionId(const FormAction& action) {
+    const auto& actions = fmmain_form::kActions;
+    return kFirstActionId +
+           static_cast<UINT>(std::find(std::begin(actions), std::end(actions), &action) -
+                             std::begin(actions));
+}
 
 // The form's font, its height in pixels; variable pitch, draft quality, ANSI character set.
 HFONT FormFont(bool underline) {
@@ -73,45 +79,15 @@ void WidenToCaption(HWND label, HFONT font) {
 
 }  // namespace
 
-// Listed in no particular order: the controls are created in the form's tab order, which is also
-// the order Tab walks them in.
-struct Tfmmain::ControlKind {
-    const FormControl* form;
-    HWND Tfmmain::*member;
-    const wchar_t* windowClass;
-    DWORD style;
-    DWORD extendedStyle;
-};
-
-const Tfmmain::ControlKind Tfmmain::kControlKinds[] = {
-    {&fmmain_form::StaticText1, &Tfmmain::StaticText1, L"STATIC", kLabel, 0},
-    {&fmmain_form::ed_userdomain, &Tfmmain::ed_userdomain, L"EDIT", kField, WS_EX_CLIENTEDGE},
-    {&fmmain_form::cb_maindomain, &Tfmmain::cb_maindomain, L"COMBOBOX",
-     CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0},
-    {&fmmain_form::StaticText2, &Tfmmain::StaticText2, L"STATIC", kLabel, 0},
-    {&fmmain_form::StaticText3, &Tfmmain::StaticText3, L"STATIC", kLabel, 0},
-    {&fmmain_form::ed_account, &Tfmmain::ed_account, L"EDIT", kField, WS_EX_CLIENTEDGE},
-    {&fmmain_form::StaticText4, &Tfmmain::StaticText4, L"STATIC", kLabel, 0},
-    {&fmmain_form::ed_pass, &Tfmmain::ed_pass, L"EDIT", kField | ES_PASSWORD, WS_EX_CLIENTEDGE},
-    {&fmmain_form::chk_autoupdate, &Tfmmain::chk_autoupdate, L"BUTTON",
-     BS_AUTOCHECKBOX | WS_TABSTOP, 0},
-    {&fmmain_form::Button1, &Tfmmain::Button1, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0},
-    // Never shown and disabled: it only holds the last reply.
-    {&fmmain_form::Memo1, &Tfmmain::Memo1, L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | WS_DISABLED,
-     WS_EX_CLIENTEDGE},
-    {&fmmain_form::StaticText5, &Tfmmain::StaticText5, L"STATIC", kLabel, 0},
-    {&fmmain_form::StaticText6, &Tfmmain::StaticText6, L"STATIC", kLabel | SS_NOTIFY, 0},
-};
-
 Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     : app_(app), presenter_(*this, std::move(setup)) {
     fmmain = this;
     RegisterWindowClass(app_.Instance(), kWindowClass, OwnerWindowProc<Tfmmain>, app_.Icon());
 
     CreateMenus();
-    handle_ = CreateWindowExW(0, kWindowClass, fmmain_form::kWindow.text, kWindowStyle,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                              MainMenu1, app_.Instance(), this);
+    handle_ = CreateWindowExW(0, kWindowClass, Utf8ToUtf16(fmmain_form::kWindow.text).c_str(),
+                              kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, nullptr, MainMenu1, app_.Instance(), this);
     // The form's size is the inside of the frame, menu bar included.
     const SIZE frame =
         FrameSizeFor(handle_, fmmain_form::kWindow.width, fmmain_form::kWindow.height);
@@ -138,11 +114,17 @@ Tfmmain::~Tfmmain() {
 
 void Tfmmain::CreateMenus() {
     MainMenu1 = CreateMenu();
-    MenuItem1 = CreatePopupMenu();
-    AppendMenuW(MenuItem1, MF_STRING, MenuItem2, L"註冊帳號");
-    AppendMenuW(MenuItem1, MF_STRING, MenuItem3, L"關於");
-    AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(MenuItem1),
-                Utf8ToUtf16(presenter_.ParentDomain()).c_str());
+    for (const FormMenu* menu : fmmain_form::kMenuBar) {
+        HMENU popup = CreatePopupMenu();
+        for (const FormAction* action : menu->entries) {
+            AppendMenuW(popup, MF_STRING, ActionId(*action), Utf8ToUtf16(action->text).c_str());
+        }
+        // MenuItem1's caption is the parent domain, a build setting.
+        const std::string title =
+            menu == &fmmain_form::MenuItem1 ? presenter_.ParentDomain() : menu->title;
+        AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
+                    Utf8ToUtf16(title).c_str());
+    }
     // The one entry is the menu's default, drawn in bold.
     SetMenuDefaultItem(MainMenu1, 0, TRUE);
 
@@ -154,26 +136,21 @@ void Tfmmain::CreateMenus() {
 void Tfmmain::CreateControls() {
     font_ = FormFont(false);
     linkFont_ = FormFont(true);
-    for (const FormControl* control : fmmain_form::kTabOrder) {
-        const auto index =
-            std::distance(std::begin(kControlKinds),
-                          std::find_if(std::begin(kControlKinds), std::end(kControlKinds),
-                                       [&](const ControlKind& k) { return k.form == control; }));
-        const ControlKind& kind = kControlKinds[index];
-        const DWORD visible = kind.member == &Tfmmain::Memo1 ? 0 : WS_VISIBLE;
-        const int height =
-            control->height + (kind.member == &Tfmmain::cb_maindomain ? kComboListHeight : 0);
-        HWND window = CreateWindowExW(
-            kind.extendedStyle, kind.windowClass, control->text, WS_CHILD | visible | kind.style,
-            control->left, control->top, control->width, height, handle_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)), app_.Instance(),
-            nullptr);
-        SendMessageW(
-            window, WM_SETFONT,
-            reinterpret_cast<WPARAM>(kind.member == &Tfmmain::StaticText6 ? linkFont_ : font_),
-            FALSE);
-        this->*kind.member = window;
+    RegisterHiddenMemoClass(app_.Instance());
+    // In the order of kControls, which begins with the form's tab order: the order Tab walks.
+    for (const FormControl* control : fmmain_form::kControls) {
+        HWND window = CreateFormControl(handle_, *control,
+                                        kFirstControlId + static_cast<int>(controls_.size()),
+                                        control->kind == ControlKind::Link ? linkFont_ : font_);
+        controls_.push_back(window);
     }
+    ed_userdomain = ControlOf(fmmain_form::ed_userdomain.name);
+    cb_maindomain = ControlOf(fmmain_form::cb_maindomain.name);
+    chk_autoupdate = ControlOf(fmmain_form::chk_autoupdate.name);
+    Button1 = ControlOf(fmmain_form::Button1.name);
+    Memo1 = ControlOf(fmmain_form::Memo1.name);
+    StaticText5 = ControlOf(fmmain_form::StaticText5.name);
+    StaticText6 = ControlOf(fmmain_form::StaticText6.name);
     // The combo box's closed height is its field's, which follows the font; the form's is
     // the whole box.
     SendMessageW(cb_maindomain, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
@@ -181,6 +158,12 @@ void Tfmmain::CreateControls() {
     const std::wstring parentDomain = Utf8ToUtf16(presenter_.ParentDomain());
     SendMessageW(cb_maindomain, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(parentDomain.c_str()));
     SendMessageW(cb_maindomain, CB_SETCURSEL, 0, 0);
+    // The fields take texts of any length, typed or pasted, where an edit stops at 30000
+    // characters by default.
+    for (const TextField& field : kTextFields) {
+        HWND control = ControlOf(field.control);
+        SendMessageW(control, control == cb_maindomain ? CB_LIMITTEXT : EM_SETLIMITTEXT, 0, 0);
+    }
     SetWindowTextW(StaticText6, Utf8ToUtf16(presenter_.LinkCaption()).c_str());
     WidenToCaption(StaticText6, linkFont_);
     focus_ = ed_userdomain;
@@ -205,8 +188,8 @@ bool Tfmmain::TranslateDialogKeys(MSG& msg) { return IsDialogMessageW(handle_, &
 
 void Tfmmain::OnCommand(WORD id, WORD code, HWND control) {
     if (control == nullptr) {
-        if (id == MenuItem2) presenter_.MenuItem2Click();
-        if (id == MenuItem3) presenter_.MenuItem3Click();
+        if (id == ActionId(fmmain_form::MenuItem2)) presenter_.MenuItem2Click();
+        if (id == ActionId(fmmain_form::MenuItem3)) presenter_.MenuItem3Click();
         return;
     }
     if (control == Button1 && code == BN_CLICKED) presenter_.Button1Click();
@@ -260,19 +243,19 @@ LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
     }
 }
 
-HWND Tfmmain::FieldOf(std::string_view control) const {
-    for (const ControlKind& kind : kControlKinds) {
-        if (kind.form->name == control) return this->*kind.member;
+HWND Tfmmain::ControlOf(std::string_view name) const {
+    for (std::size_t place = 0; place < controls_.size(); ++place) {
+        if (fmmain_form::kControls[place]->name == name) return controls_[place];
     }
     return nullptr;
 }
 
 std::string Tfmmain::FieldText(std::string_view control) const {
-    return Utf16ToUtf8(WindowText(FieldOf(control)));
+    return Utf16ToUtf8(WindowText(ControlOf(control)));
 }
 
 void Tfmmain::SetFieldText(std::string_view control, const std::string& text) {
-    SetWindowTextW(FieldOf(control), Utf8ToUtf16(text).c_str());
+    SetWindowTextW(ControlOf(control), Utf8ToUtf16(text).c_str());
 }
 
 bool Tfmmain::AutoUpdateChecked() const {
@@ -283,7 +266,7 @@ void Tfmmain::SetAutoUpdateChecked(bool checked) {
     SendMessageW(chk_autoupdate, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
-void Tfmmain::SetMemoText(std::string text) { SetWindowTextW(Memo1, Utf8ToUtf16(text).c_str()); }
+void Tfmmain::SetMemoText(std::string text) { SetHiddenMemoText(Memo1, std::move(text)); }
 
 void Tfmmain::SetStatusText(const std::string& text) {
     SetWindowTextW(StaticText5, Utf8ToUtf16(text).c_str());

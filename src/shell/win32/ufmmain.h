@@ -39,14 +39,10 @@ class Tfmmain : private MainWindowView {
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   private:
-    // How each control of the form is made.
-    struct ControlKind;
-    static const ControlKind kControlKinds[];
-
     void CreateControls();
     void CreateMenus();
     void OnCommand(WORD id, WORD code, HWND control);
-    HWND FieldOf(std::string_view control) const;
+    HWND ControlOf(std::string_view name) const;
     void ShowTrayMenu();
 
     std::string FieldText(std::string_view control) const override;
@@ -81,14 +77,11 @@ class Tfmmain : private MainWindowView {
     HFONT linkFont_ = nullptr;
     HWND focus_ = nullptr;  // the control that had the focus when the window was deactivated
 
-    HWND StaticText1 = nullptr;
+    // One for each control of the form, in the order of fmmain_form::kControls; the ones the
+    // window talks to by name below.
+    std::vector<HWND> controls_;
     HWND ed_userdomain = nullptr;
     HWND cb_maindomain = nullptr;
-    HWND StaticText2 = nullptr;
-    HWND StaticText3 = nullptr;
-    HWND ed_account = nullptr;
-    HWND StaticText4 = nullptr;
-    HWND ed_pass = nullptr;
     HWND chk_autoupdate = nullptr;
     HWND Button1 = nullptr;
     HWND Memo1 = nullptr;

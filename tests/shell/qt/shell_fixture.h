@@ -84,10 +84,10 @@ Widget* Control(QObject& window, const char* name) {
 void FillFields(QObject& window);
 
 // The geometry that a form file (resources/*.ui) gives its widgets, the one source of the
-// windows' layout.
+// windows' layout, as the build's reader of the forms wrote it out (forms/*.layout).
 class FormFile {
   public:
-    // fmmain.ui or fmabout.ui; fails the test when it cannot be read.
+    // "fmmain" or "fmabout"; fails the test when it cannot be read.
     explicit FormFile(const QString& name);
     // The widget's geometry property.
     QRect Geometry(const QString& widget) const;

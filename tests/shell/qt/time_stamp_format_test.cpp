@@ -39,6 +39,9 @@ void TimeStampFormatTest::separatorsOfTheLocale_data() {
     QTest::newRow("ko_KR, a dot and a blank") << "ko_KR"
                                               << ". "
                                               << ":";
+    QTest::newRow("fr_CA, a quoted letter between hours and minutes") << "fr_CA"
+                                                                      << "-"
+                                                                      << " h ";
 }
 
 void TimeStampFormatTest::separatorsOfTheLocale() {
