@@ -40,6 +40,24 @@ std::optional<std::string> SecretServiceOwner(GDBusConnection* bus) {
     return std::string(owner);
 }
 
+// A connection to the session bus of its own, or nothing when there is none.
+GDBusConnection* PrivateSessionBus() {
+    GError* error = nullptr;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (address == nullptr) {
+        g_error_free(error);
+        return nullptr;
+    }
+    GDBusConnection* bus = g_dbus_connection_new_for_address_sync(
+        address,
+        static_cast<GDBusConnectionFlags>(G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT |
+                                          G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
+        nullptr, nullptr, &error);
+    g_free(address);
+    if (bus == nullptr) g_error_free(error);
+    return bus;
+}
+
 // What the call's thread and the waiting one share; it lives as long as either needs it.
 struct CallState {
     std::mutex mutex;
@@ -66,10 +84,10 @@ bool CallBounded(const std::function<void(GCancellable*)>& call) {
         return true;
     }
 
-    GError* busError = nullptr;
-    const std::unique_ptr<GDBusConnection, ObjectUnref> bus(
-        g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &busError));
-    if (busError != nullptr) g_error_free(busError);
+    // A connection of the wait's own, made once the call takes long: the shared one may be the
+    // very thing the call is still setting up, and nothing may hold the wait up.
+    std::unique_ptr<GDBusConnection, ObjectUnref> bus;
+    bool busTried = false;
     const auto deadline = std::chrono::steady_clock::now() + kLongestStoreWait;
     // Seen once, the owner must stay; before that the bus may still be starting the service.
     std::optional<std::string> firstOwner;
@@ -77,6 +95,10 @@ bool CallBounded(const std::function<void(GCancellable*)>& call) {
     std::unique_lock lock(state->mutex);
     while (!state->finished.wait_for(lock, kOwnerCheckInterval, done)) {
         lock.unlock();
+        if (!busTried) {
+            busTried = true;
+            bus.reset(PrivateSessionBus());
+        }
         const std::optional<std::string> owner = SecretServiceOwner(bus.get());
         if (!firstOwner) firstOwner = owner;
         const bool gone = firstOwner && owner != firstOwner;
