@@ -50,7 +50,9 @@ void Application::ReportFailure(const std::string& message) {
         ShowMessageDialog(dialogOwner_, Utf8ToUtf16(kApplicationTitle),
                           Utf8ToUtf16(FailureDialogText(message)), DialogIcon::Error, true);
     --openDialogs_;
-    if (answer == DialogAnswer::Ok) return;
+    // A dialog closed because the program is quitting, after the settings were stored, is no
+    // choice to end it at once.
+    if (answer != DialogAnswer::Cancel) return;
     if (beforeKill_) beforeKill_();
     std::_Exit(kKilledExitCode);
 }

@@ -7,7 +7,9 @@
 namespace tolvex::shell::win32 {
 
 enum class DialogIcon { Error, Warning };
-enum class DialogAnswer { Ok, Cancel };
+// None: the dialog closed without an answer because the program is quitting (its loop met the
+// quit message, which stays queued for the main loop).
+enum class DialogAnswer { Ok, Cancel, None };
 
 // A modal message dialog built by hand, because MessageBoxW labels its buttons in the system's
 // language while the program's dialogs say "&OK" and "Cancel". The "&OK" button is the

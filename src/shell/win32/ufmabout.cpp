@@ -1,6 +1,9 @@
 #include "ufmabout.h"
 
+#include <utility>
+
 #include "application.h"
+#include "dpi_scale.h"
 #include "fmabout_form.h"
 #include "logo_bitmap.h"
 #include "window_class.h"
@@ -17,14 +20,6 @@ constexpr wchar_t kWindowClass[] = L"Tfmabout";
 constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr int kButton1Id = 200;
 
-// The toolkit's default font: the desktop's message font.
-HFONT DefaultFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-}
-
 }  // namespace
 
 Tfmabout::Tfmabout(Application& app, HWND owner) : app_(app), owner_(owner) {
@@ -33,30 +28,46 @@ Tfmabout::Tfmabout(Application& app, HWND owner) : app_(app), owner_(owner) {
     namespace form = fmabout_form;
     handle_ = CreateWindowExW(0, kWindowClass, form::kWindow.text, kWindowStyle, 0, 0, 0, 0, owner_,
                               nullptr, app_.Instance(), this);
-    const SIZE frame = FrameSizeFor(handle_, form::kWindow.width, form::kWindow.height);
-    SetWindowPos(handle_, nullptr, 0, 0, frame.cx, frame.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    font_ = DefaultFont();
-    logo_ = LoadLogoBitmap(app_.Instance());
     // In the form's tab order; the static texts are no tab stops, so the button alone takes
     // the focus.
-    const auto add = [&](const FormControl& control, const wchar_t* windowClass, DWORD style,
-                         int id) {
-        HWND window = CreateWindowExW(0, windowClass, control.text, WS_CHILD | WS_VISIBLE | style,
-                                      control.left, control.top, control.width, control.height,
-                                      handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                      app_.Instance(), nullptr);
-        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        return window;
+    const auto add = [&](const wchar_t* text, const wchar_t* windowClass, DWORD style, int id) {
+        return CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                               handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                               app_.Instance(), nullptr);
     };
     constexpr DWORD label = SS_LEFT | SS_NOPREFIX;
-    StaticText1 = add(form::StaticText1, L"STATIC", label, -1);
-    StaticText2 = add(form::StaticText2, L"STATIC", label, -1);
-    Button1 = add(form::Button1, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, kButton1Id);
-    StaticText3 = add(form::StaticText3, L"STATIC", label, -1);
+    StaticText1 = add(form::StaticText1.text, L"STATIC", label, -1);
+    StaticText2 = add(form::StaticText2.text, L"STATIC", label, -1);
+    Button1 = add(form::Button1.text, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, kButton1Id);
+    StaticText3 = add(form::StaticText3.text, L"STATIC", label, -1);
     // Drawn at its own size from the top-left corner: a bitmap static sizes itself to it.
-    Image1 = add(form::Image1, L"STATIC", SS_BITMAP, -1);
+    Image1 = add(nullptr, L"STATIC", SS_BITMAP, -1);
+    LayOut(WindowDpi(handle_));
+}
+
+void Tfmabout::LayOut(UINT dpi) {
+    namespace form = fmabout_form;
+    // The old font and logo are freed once no control uses them.
+    HFONT oldFont = font_;
+    HBITMAP oldLogo = logo_;
+    font_ = MessageFont(dpi);
+    logo_ = LoadLogoBitmap(app_.Instance(), dpi);
+    icons_.Set(handle_, app_.Instance(), dpi);
+    const std::pair<HWND, const FormControl*> controls[] = {
+        {StaticText1, &form::StaticText1}, {StaticText2, &form::StaticText2},
+        {Button1, &form::Button1},         {StaticText3, &form::StaticText3},
+        {Image1, &form::Image1},
+    };
+    for (const auto& [window, control] : controls) {
+        const ScaledRect place = ScaledPlace(*control, dpi);
+        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
+        MoveWindow(window, place.left, place.top, place.width, place.height, FALSE);
+    }
     SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(logo_));
+    SetClientSize(handle_, Scaled(form::kWindow.width, dpi), Scaled(form::kWindow.height, dpi));
+    InvalidateRect(handle_, nullptr, TRUE);
+    if (oldFont != nullptr) DeleteObject(oldFont);
+    if (oldLogo != nullptr) DeleteObject(oldLogo);
 }
 
 Tfmabout::~Tfmabout() {
@@ -109,6 +120,14 @@ LRESULT Tfmabout::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         case WM_CLOSE:
             Close();
             return 0;
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(handle_, nullptr, suggested->left, suggested->top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            LayOut(HIWORD(wParam));
+            return 0;
+        }
         default:
             return DefWindowProcW(window, message, wParam, lParam);
     }

@@ -52,11 +52,4 @@ void ShowNormalCentred(HWND window) {
     SetForegroundWindow(window);
 }
 
-SIZE FrameSizeFor(HWND window, int width, int height) {
-    RECT frame{0, 0, width, height};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
-    return {frame.right - frame.left, frame.bottom - frame.top};
-}
-
 }  // namespace tolvex::shell::win32
