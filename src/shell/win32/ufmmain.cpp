@@ -2,9 +2,11 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
 #include <iterator>
 
 #include "application.h"
+#include "dpi_scale.h"
 #include "fmmain_form.h"
 #include "settings.h"
 #include "ufmabout.h"
@@ -36,9 +38,14 @@ constexpr int kComboListHeight = 100;
 constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
 constexpr DWORD kField = ES_AUTOHSCROLL | WS_TABSTOP;
 
-// The form's font: "新細明體", 16 pixels high, variable pitch, draft quality, ANSI character set.
-HFONT FormFont(bool underline) {
-    return CreateFontW(-16, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, ANSI_CHARSET,
+// The form's height holds a menu bar of this height; the client area below it keeps its size
+// whatever the real menu bar measures.
+constexpr int kFormMenuBarHeight = 19;
+
+// The form's font: "新細明體", 16 pixels high at 96 DPI, variable pitch, draft quality, ANSI
+// character set.
+HFONT FormFont(bool underline, UINT dpi) {
+    return CreateFontW(-Scaled(16, dpi), 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, ANSI_CHARSET,
                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH,
                        L"新細明體");
 }
@@ -114,13 +121,9 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     handle_ = CreateWindowExW(0, kWindowClass, fmmain_form::kWindow.text, kWindowStyle,
                               CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
                               MainMenu1, app_.Instance(), this);
-    // The form's size is the inside of the frame, menu bar included.
-    const SIZE frame =
-        FrameSizeFor(handle_, fmmain_form::kWindow.width, fmmain_form::kWindow.height);
-    SetWindowPos(handle_, nullptr, 0, 0, frame.cx, frame.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     app_.SetDialogOwner(handle_);
     CreateControls();
+    LayOut(WindowDpi(handle_));
 
     Timer1 = std::make_unique<AutoUpdateTimer>(handle_, kTimer1Id, core_.AutoUpdateInterval());
     systrayicon = std::make_unique<TrayIcon>(app_.Icon(), [this] { ShowTrayMenu(); });
@@ -156,38 +159,56 @@ void Tfmmain::CreateMenus() {
 }
 
 void Tfmmain::CreateControls() {
-    font_ = FormFont(false);
-    linkFont_ = FormFont(true);
     for (const FormControl* control : fmmain_form::kTabOrder) {
-        const auto index =
-            std::distance(std::begin(kControlKinds),
-                          std::find_if(std::begin(kControlKinds), std::end(kControlKinds),
-                                       [&](const ControlKind& k) { return k.form == control; }));
-        const ControlKind& kind = kControlKinds[index];
+        const ControlKind& kind = KindOf(*control);
         const DWORD visible = kind.member == &Tfmmain::Memo1 ? 0 : WS_VISIBLE;
-        const int height =
-            control->height + (kind.member == &Tfmmain::cb_maindomain ? kComboListHeight : 0);
-        HWND window = CreateWindowExW(
-            kind.extendedStyle, kind.windowClass, control->text, WS_CHILD | visible | kind.style,
-            control->left, control->top, control->width, height, handle_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)), app_.Instance(),
-            nullptr);
-        SendMessageW(
-            window, WM_SETFONT,
-            reinterpret_cast<WPARAM>(kind.member == &Tfmmain::StaticText6 ? linkFont_ : font_),
-            FALSE);
-        this->*kind.member = window;
+        const auto index = &kind - std::begin(kControlKinds);
+        this->*kind.member =
+            CreateWindowExW(kind.extendedStyle, kind.windowClass, control->text,
+                            WS_CHILD | visible | kind.style, 0, 0, 0, 0, handle_,
+                            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)),
+                            app_.Instance(), nullptr);
     }
-    // The combo box's closed height is its field's, which follows the font; the form's is
-    // the whole box.
-    SendMessageW(cb_maindomain, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                 fmmain_form::cb_maindomain.height - 6);
     const std::wstring parentDomain = Utf8ToUtf16(core_.ParentDomain());
     SendMessageW(cb_maindomain, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(parentDomain.c_str()));
     SendMessageW(cb_maindomain, CB_SETCURSEL, 0, 0);
     SetFieldText(StaticText6, core_.LinkCaption());
-    WidenToCaption(StaticText6, linkFont_);
     focus_ = ed_userdomain;
+}
+
+const Tfmmain::ControlKind& Tfmmain::KindOf(const FormControl& control) {
+    return *std::find_if(std::begin(kControlKinds), std::end(kControlKinds),
+                         [&](const ControlKind& kind) { return kind.form == &control; });
+}
+
+void Tfmmain::LayOut(UINT dpi) {
+    // The old fonts are freed once no control uses them.
+    HFONT oldFont = font_;
+    HFONT oldLinkFont = linkFont_;
+    font_ = FormFont(false, dpi);
+    linkFont_ = FormFont(true, dpi);
+    icons_.Set(handle_, app_.Instance(), dpi);
+    SetClientSize(handle_, Scaled(fmmain_form::kWindow.width, dpi),
+                  Scaled(fmmain_form::kWindow.height - kFormMenuBarHeight, dpi));
+    for (const ControlKind& kind : kControlKinds) {
+        HWND window = this->*kind.member;
+        const ScaledRect place = ScaledPlace(*kind.form, dpi);
+        const int listHeight =
+            kind.member == &Tfmmain::cb_maindomain ? Scaled(kComboListHeight, dpi) : 0;
+        SendMessageW(
+            window, WM_SETFONT,
+            reinterpret_cast<WPARAM>(kind.member == &Tfmmain::StaticText6 ? linkFont_ : font_),
+            FALSE);
+        MoveWindow(window, place.left, place.top, place.width, place.height + listHeight, FALSE);
+    }
+    // The combo box's closed height is its field's, which follows the font; the form's is
+    // the whole box.
+    SendMessageW(cb_maindomain, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                 Scaled(fmmain_form::cb_maindomain.height - 6, dpi));
+    WidenToCaption(StaticText6, linkFont_);
+    InvalidateRect(handle_, nullptr, TRUE);
+    if (oldFont != nullptr) DeleteObject(oldFont);
+    if (oldLinkFont != nullptr) DeleteObject(oldLinkFont);
 }
 
 void Tfmmain::FormCreate(HWND /*Sender*/) {
@@ -231,6 +252,10 @@ void Tfmmain::OnClose() {
     // An open About window closes as if its button had been pressed, which ends its modal
     // loop; the main loop then ends on the quit message.
     for (auto& about : aboutWindows_) about->Close();
+    // A close can come while the menu bar is in keyboard mode, as when Alt+F4's key events
+    // arrive in one burst and Alt starts the menu before F4 closes: that loop would never see
+    // the quit message.
+    EndMenu();
     PostQuitMessage(0);
 }
 
@@ -344,6 +369,14 @@ LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
         case WM_CLOSE:
             OnClose();
             return 0;
+        case WM_DPICHANGED: {
+            // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
+            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+            SetWindowPos(handle_, nullptr, suggested->left, suggested->top, 0, 0,
+                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            LayOut(HIWORD(wParam));
+            return 0;
+        }
         case WM_ACTIVATE:
             // A plain window does not keep its focused control as a dialog does.
             if (LOWORD(wParam) == WA_INACTIVE) {

@@ -6,9 +6,11 @@
 #include <vector>
 
 #include "auto_update_timer.h"
+#include "form_control.h"
 #include "main_window_core.h"
 #include "shell_setup.h"
 #include "tray_icon.h"
+#include "window_icons.h"
 
 namespace tolvex::shell::win32 {
 
@@ -55,7 +57,10 @@ class Tfmmain {
     struct ControlKind;
     static const ControlKind kControlKinds[];
 
+    static const ControlKind& KindOf(const FormControl& control);
     void CreateControls();
+    // Places the controls, and sizes the window, its fonts and its icons, for dpi.
+    void LayOut(UINT dpi);
     void CreateMenus();
     void OnCommand(WORD id, WORD code, HWND control);
     void OnClose();
@@ -73,6 +78,7 @@ class Tfmmain {
     HWND handle_ = nullptr;
     HFONT font_ = nullptr;
     HFONT linkFont_ = nullptr;
+    WindowIcons icons_;
     HWND focus_ = nullptr;  // the control that had the focus when the window was deactivated
 
     HWND StaticText1 = nullptr;
