@@ -1,0 +1,77 @@
+// win32-caption-hook.dll: measures a control's caption inside the client's own process, where
+// the control's font is valid (a font handle means nothing to another process). win32-probe
+// hooks it into the client's thread and sends kMeasureMessage to a control; the hook leaves
+// the width the caption needs in the control's property kNeedsProperty.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "dpi_scale.h"
+
+namespace {
+
+constexpr wchar_t kMeasureMessage[] = L"TolvexMeasureCaption";
+constexpr wchar_t kNeedsProperty[] = L"TolvexCaptionNeeds";
+
+std::wstring Text(HWND window) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+// The width the caption needs, drawn as the control draws it: a button keeps a margin inside
+// its edge, a check box has its box in front, and a label breaks its caption into lines at its
+// own width, all of which must lie within the control. 0 for a control that shows no caption
+// of its own (a field, a picture).
+int CaptionNeeds(HWND control) {
+    using tolvex::shell::win32::Scaled;
+    using tolvex::shell::win32::SystemMetric;
+    wchar_t windowClass[32];
+    GetClassNameW(control, windowClass, std::size(windowClass));
+    const std::wstring_view kind(windowClass);
+    const LONG style = GetWindowLongW(control, GWL_STYLE);
+    const std::wstring caption = Text(control);
+    const bool label = kind == L"Static" && (style & SS_TYPEMASK) <= SS_RIGHT;
+    const bool button = kind == L"Button";
+    if (caption.empty() || !(label || button)) return 0;
+    HDC context = GetDC(control);
+    const HGDIOBJ previous =
+        SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    RECT place;
+    GetClientRect(control, &place);
+    RECT bounds{0, 0, place.right, 0};
+    const UINT format = label ? DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS : DT_SINGLELINE;
+    DrawTextW(context, caption.c_str(), static_cast<int>(caption.size()), &bounds,
+              DT_CALCRECT | format);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(context, &metrics);
+    SelectObject(context, previous);
+    ReleaseDC(control, context);
+    const UINT dpi = tolvex::shell::win32::WindowDpi(control);
+    int needs = bounds.right;
+    // Lines wrapped below the control's edge are out of sight.
+    if (label && bounds.bottom > metrics.tmHeight && bounds.bottom > place.bottom) {
+        needs = place.right + 1;
+    }
+    if (button && (style & BS_TYPEMASK) == BS_AUTOCHECKBOX) {
+        needs += SystemMetric(SM_CXMENUCHECK, dpi) + Scaled(4, dpi);
+    } else if (button) {
+        needs += 2 * SystemMetric(SM_CXEDGE, dpi) + Scaled(4, dpi);
+    }
+    return needs;
+}
+
+}  // namespace
+
+extern "C" __declspec(dllexport) LRESULT CALLBACK
+    MeasureCaptionHook(int code, WPARAM wParam, LPARAM lParam) {
+    static const UINT measure = RegisterWindowMessageW(kMeasureMessage);
+    const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && call->message == measure) {
+        SetPropW(call->hwnd, kNeedsProperty,
+                 reinterpret_cast<HANDLE>(static_cast<INT_PTR>(CaptionNeeds(call->hwnd))));
+    }
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
