@@ -102,10 +102,13 @@ void Tfmabout::ShowModal() {
 void Tfmabout::Close() {
     if (!open_) return;
     open_ = false;
+    const bool active = GetForegroundWindow() == handle_;
     // The owner is enabled before this window hides, so that it becomes the active window.
     EnableWindow(owner_, TRUE);
     app_.SetDialogOwner(owner_);
     ShowWindow(handle_, SW_HIDE);
+    // Wine does not always hand the activation back to the owner.
+    if (active) SetForegroundWindow(owner_);
 }
 
 void Tfmabout::Button1Click(HWND /*Sender*/) { Close(); }
