@@ -91,7 +91,7 @@ Sample ThroughTheWindow(const std::string& reply, int argc, char** argv) {
     ScriptedHttpServer server;
     server.AddConnection(ConnectionScript().ReadRequest().Send(reply));
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    shell::Application app(argc, argv);
+    shell::qt::Application app(argc, argv);
     // Any dialog (a failed load, a failed update) spoils the figures.
     app.SetDialogAnswerer([](QMessageBox& box) -> QMessageBox::StandardButton {
         std::fprintf(stderr, "reply_size_bench: %s\n", qPrintable(box.text()));
@@ -107,7 +107,7 @@ Sample ThroughTheWindow(const std::string& reply, int argc, char** argv) {
     setup.exchange.port = server.Port();
     Sample sample{};
     {
-        shell::Tfmmain window(app, std::move(setup));
+        shell::qt::Tfmmain window(app, std::move(setup));
         for (const char* name : {"ed_userdomain", "ed_account", "ed_pass"}) {
             window.findChild<QLineEdit*>(name)->setText("x");
         }

@@ -2,7 +2,7 @@
 
 #include <QDateTime>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 namespace {
 
@@ -40,4 +40,4 @@ update::LocalDateTime LocalNow() {
     return {date.year(), date.month(), date.day(), time.hour(), time.minute()};
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

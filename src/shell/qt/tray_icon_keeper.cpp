@@ -16,7 +16,7 @@
 #include <string>
 #include <utility>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 namespace {
 
 constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
@@ -219,4 +219,4 @@ bool TrayIconKeeper::IconShown() const {
     return QSystemTrayIcon::isSystemTrayAvailable();
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

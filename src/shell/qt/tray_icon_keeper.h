@@ -8,7 +8,7 @@
 class QDBusMessage;
 class QDBusServiceWatcher;
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 // Brings the tray icon into the first tray host that appears, an X11 system tray (XEmbed) or a
 // StatusNotifierItem host, and keeps it there when that host restarts. Qt decides once per
@@ -48,4 +48,4 @@ class TrayIconKeeper : public QObject {
     QDBusServiceWatcher* hostWatch_ = nullptr;
 };
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

@@ -4,7 +4,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 TrayMenuOnRelease::TrayMenuOnRelease(QMenu& menu, QObject* parent) : QObject(parent), menu_(menu) {
     qApp->installEventFilter(this);
@@ -21,4 +21,4 @@ bool TrayMenuOnRelease::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

@@ -4,7 +4,7 @@
 
 class QMenu;
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 // Opens the tray icon's menu when the right button is released over the icon, not when it goes
 // down. Qt's X11 tray icon (an XEmbed window) opens its context menu on the press; this holds
@@ -22,4 +22,4 @@ class TrayMenuOnRelease : public QObject {
     QMenu& menu_;
 };
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

@@ -3,7 +3,7 @@
 #include <QScreen>
 #include <QWidget>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 void CentreOnScreen(QWidget& window) {
     const QScreen* screen = window.screen();
@@ -13,4 +13,4 @@ void CentreOnScreen(QWidget& window) {
     window.move(frame.topLeft());
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

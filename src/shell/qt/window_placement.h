@@ -2,9 +2,9 @@
 
 class QWidget;
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 // Moves a top-level window so that its frame is centred on the available area of its screen.
 void CentreOnScreen(QWidget& window);
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

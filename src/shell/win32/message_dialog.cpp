@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "dpi_scale.h"
+#include "utf16_text.h"
 #include "window_placement.h"
 
 namespace tolvex::shell::win32 {
+
+using tolvex::win32::Utf8ToUtf16;
 
 namespace {
 
@@ -21,17 +26,18 @@ constexpr int kMaxTextWidth = 480;
 constexpr int kMinimumWidth = 240;
 constexpr int kIconId = 100;
 constexpr int kTextId = 101;
+// A button's id is this plus its place; IDCANCEL stands for Escape and the close box.
+constexpr int kFirstButtonId = 200;
 
 struct Request {
-    const std::wstring* title;
-    const std::wstring* text;
-    DialogIcon icon;
-    bool withCancel;
+    const MessageDialog* dialog;
+    std::wstring title;
+    std::wstring text;
     UINT dpi = kDesignDpi;
     HFONT font = nullptr;
     HICON picture = nullptr;
     // Set only when the user answers: the dialog's loop also ends when the program is quitting.
-    std::optional<DialogAnswer> answer;
+    std::optional<DialogButton> answer;
 };
 
 // The font and the icon at the dialog's DPI; the old ones are freed.
@@ -40,7 +46,8 @@ void MakeFontAndIcon(Request& request, UINT dpi) {
     if (request.picture != nullptr) DestroyIcon(request.picture);
     request.dpi = dpi;
     request.font = MessageFont(dpi);
-    request.picture = SystemIcon(request.icon == DialogIcon::Error ? IDI_ERROR : IDI_WARNING, dpi);
+    request.picture =
+        SystemIcon(request.dialog->icon == DialogIcon::Error ? IDI_ERROR : IDI_WARNING, dpi);
 }
 
 // DrawTextW breaks lines at CR, LF and CR LF alike, as the failure text needs.
@@ -48,7 +55,7 @@ SIZE MeasureText(HWND dialog, const Request& request) {
     HDC dc = GetDC(dialog);
     HGDIOBJ old = SelectObject(dc, request.font);
     RECT bounds{0, 0, Scaled(kMaxTextWidth, request.dpi), 0};
-    DrawTextW(dc, request.text->c_str(), static_cast<int>(request.text->size()), &bounds,
+    DrawTextW(dc, request.text.c_str(), static_cast<int>(request.text.size()), &bounds,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     SelectObject(dc, old);
     ReleaseDC(dialog, dc);
@@ -66,12 +73,13 @@ void Place(HWND dialog, const Request& request) {
     const UINT dpi = request.dpi;
     HWND icon = GetDlgItem(dialog, kIconId);
     HWND text = GetDlgItem(dialog, kTextId);
-    HWND ok = GetDlgItem(dialog, IDOK);
-    HWND cancel = GetDlgItem(dialog, IDCANCEL);
-    for (HWND control : {icon, text, ok, cancel}) {
-        if (control != nullptr) {
-            SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(request.font), FALSE);
-        }
+    std::vector<HWND> buttons;
+    for (std::size_t place = 0; place < request.dialog->buttons.size(); ++place) {
+        buttons.push_back(GetDlgItem(dialog, kFirstButtonId + static_cast<int>(place)));
+    }
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(request.font), FALSE);
     }
     SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(request.picture), 0);
 
@@ -83,7 +91,7 @@ void Place(HWND dialog, const Request& request) {
     const SIZE textSize = MeasureText(dialog, request);
     const int textLeft = margin + iconSize + margin;
     const int bodyHeight = std::max<int>(iconSize, textSize.cy);
-    const int buttonCount = cancel != nullptr ? 2 : 1;
+    const int buttonCount = static_cast<int>(buttons.size());
     const int buttonsWidth = buttonCount * buttonWidth + (buttonCount - 1) * buttonGap;
     const int clientWidth = std::max({textLeft + static_cast<int>(textSize.cx) + margin,
                                       buttonsWidth + 2 * margin, Scaled(kMinimumWidth, dpi)});
@@ -94,9 +102,9 @@ void Place(HWND dialog, const Request& request) {
     MoveWindow(text, textLeft, margin + (bodyHeight - textSize.cy) / 2, textSize.cx, textSize.cy,
                FALSE);
     const int buttonsLeft = (clientWidth - buttonsWidth) / 2;
-    MoveWindow(ok, buttonsLeft, buttonTop, buttonWidth, buttonHeight, FALSE);
-    if (cancel != nullptr) {
-        MoveWindow(cancel, buttonsLeft + buttonWidth + buttonGap, buttonTop, buttonWidth,
+    for (int place = 0; place < buttonCount; ++place) {
+        MoveWindow(buttons[static_cast<std::size_t>(place)],
+                   buttonsLeft + place * (buttonWidth + buttonGap), buttonTop, buttonWidth,
                    buttonHeight, FALSE);
     }
     SetClientSize(dialog, clientWidth, clientHeight);
@@ -104,18 +112,30 @@ void Place(HWND dialog, const Request& request) {
 }
 
 void Create(HWND dialog, Request& request) {
-    SetWindowTextW(dialog, request.title->c_str());
+    const MessageDialog& spec = *request.dialog;
+    SetWindowTextW(dialog, request.title.c_str());
     AddControl(dialog, L"STATIC", nullptr, SS_ICON, kIconId);
-    AddControl(dialog, L"STATIC", request.text->c_str(), SS_LEFT | SS_NOPREFIX, kTextId);
-    HWND ok = AddControl(dialog, L"BUTTON", L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK);
-    if (request.withCancel) {
-        AddControl(dialog, L"BUTTON", L"Cancel", BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL);
+    AddControl(dialog, L"STATIC", request.text.c_str(), SS_LEFT | SS_NOPREFIX, kTextId);
+    int defaultId = kFirstButtonId;
+    HWND defaultButton = nullptr;
+    for (std::size_t place = 0; place < spec.buttons.size(); ++place) {
+        const bool isDefault = spec.buttons[place] == spec.defaultButton;
+        const int id = kFirstButtonId + static_cast<int>(place);
+        HWND button =
+            AddControl(dialog, L"BUTTON", Utf8ToUtf16(CaptionOf(spec.buttons[place])).c_str(),
+                       (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP |
+                           (place == 0 ? WS_GROUP : 0),
+                       id);
+        if (isDefault) {
+            defaultId = id;
+            defaultButton = button;
+        }
     }
     MakeFontAndIcon(request, WindowDpi(dialog));
     Place(dialog, request);
     CentreOnWorkArea(dialog);
-    SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
-    SetFocus(ok);
+    SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(defaultId), 0);
+    SetFocus(defaultButton);
 }
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -126,17 +146,22 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
     }
     auto* request = reinterpret_cast<Request*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (request == nullptr) return FALSE;
+    const std::vector<DialogButton>& buttons = request->dialog->buttons;
     switch (message) {
-        case WM_COMMAND:
-            // Escape and the close box arrive as IDCANCEL; without Cancel they answer OK.
-            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-                request->answer = LOWORD(wParam) == IDCANCEL && request->withCancel
-                                      ? DialogAnswer::Cancel
-                                      : DialogAnswer::Ok;
-                EndDialog(dialog, LOWORD(wParam));
-                return TRUE;
+        case WM_COMMAND: {
+            // Escape and the close box arrive as IDCANCEL.
+            const int id = LOWORD(wParam);
+            const int place = id - kFirstButtonId;
+            if (place >= 0 && place < static_cast<int>(buttons.size())) {
+                request->answer = buttons[static_cast<std::size_t>(place)];
+            } else if (id == IDCANCEL) {
+                request->answer = request->dialog->escapeButton;
+            } else {
+                return FALSE;
             }
-            return FALSE;
+            EndDialog(dialog, id);
+            return TRUE;
+        }
         case WM_DPICHANGED: {
             // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
             MakeFontAndIcon(*request, HIWORD(wParam));
@@ -161,17 +186,24 @@ struct alignas(4) EmptyTemplate {
 
 }  // namespace
 
-DialogAnswer ShowMessageDialog(HWND owner, const std::wstring& title, const std::wstring& text,
-                               DialogIcon icon, bool withCancel) {
-    Request request{&title, &text, icon, withCancel, kDesignDpi, nullptr, nullptr, std::nullopt};
+DialogButton ShowMessageDialog(HWND owner, const MessageDialog& dialog) {
+    Request request{&dialog,
+                    Utf8ToUtf16(dialog.title),
+                    Utf8ToUtf16(dialog.text),
+                    kDesignDpi,
+                    nullptr,
+                    nullptr,
+                    std::nullopt};
     EmptyTemplate dialogTemplate{};
     dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
     DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner, DialogProc,
                             reinterpret_cast<LPARAM>(&request));
     if (request.font != nullptr) DeleteObject(request.font);
     if (request.picture != nullptr) DestroyIcon(request.picture);
-    // No answer: the loop ended on the program's quit message, which it passes on.
-    return request.answer.value_or(DialogAnswer::None);
+    // No one answered: the loop ended on the program's quit message (a close that stored the
+    // settings), which it leaves queued for the main loop. The default button, which goes on,
+    // lets that quit end the program as the close meant; Cancel would end it at once instead.
+    return request.answer.value_or(dialog.defaultButton);
 }
 
 }  // namespace tolvex::shell::win32

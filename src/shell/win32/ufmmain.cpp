@@ -3,12 +3,15 @@
 #include <shellapi.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include "application.h"
 #include "dpi_scale.h"
 #include "fmmain_form.h"
+#include "message_dialog.h"
 #include "settings.h"
+#include "shell_texts.h"
 #include "ufmabout.h"
 #include "utf16_text.h"
 #include "window_class.h"
@@ -42,12 +45,12 @@ constexpr DWORD kField = ES_AUTOHSCROLL | WS_TABSTOP;
 // whatever the real menu bar measures.
 constexpr int kFormMenuBarHeight = 19;
 
-// The form's font: "新細明體", 16 pixels high at 96 DPI, variable pitch, draft quality, ANSI
-// character set.
+// The form's font, its height in pixels at 96 DPI scaled to dpi; variable pitch, draft quality,
+// ANSI character set.
 HFONT FormFont(bool underline, UINT dpi) {
-    return CreateFontW(-Scaled(16, dpi), 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, ANSI_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH,
-                       L"新細明體");
+    return CreateFontW(-Scaled(texts::kFormFontPixelHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE,
+                       underline, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DRAFT_QUALITY, VARIABLE_PITCH, Utf8ToUtf16(texts::kFormFontName).c_str());
 }
 
 std::wstring WindowText(HWND window) {
@@ -55,12 +58,6 @@ std::wstring WindowText(HWND window) {
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
-}
-
-std::string FieldText(HWND field) { return Utf16ToUtf8(WindowText(field)); }
-
-void SetFieldText(HWND field, const std::string& text) {
-    SetWindowTextW(field, Utf8ToUtf16(text).c_str());
 }
 
 // The caption ends with the parent domain, a build setting, and even the default one does not
@@ -113,7 +110,8 @@ const Tfmmain::ControlKind Tfmmain::kControlKinds[] = {
     {&fmmain_form::StaticText6, &Tfmmain::StaticText6, L"STATIC", kLabel | SS_NOTIFY, 0},
 };
 
-Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::move(setup)) {
+Tfmmain::Tfmmain(Application& app, ShellSetup setup)
+    : app_(app), presenter_(*this, std::move(setup)) {
     fmmain = this;
     RegisterWindowClass(app_.Instance(), kWindowClass, OwnerWindowProc<Tfmmain>, app_.Icon());
 
@@ -125,14 +123,12 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     CreateControls();
     LayOut(WindowDpi(handle_));
 
-    Timer1 = std::make_unique<AutoUpdateTimer>(handle_, kTimer1Id, core_.AutoUpdateInterval());
+    Timer1 = std::make_unique<AutoUpdateTimer>(handle_, kTimer1Id, presenter_.AutoUpdateInterval());
     systrayicon = std::make_unique<TrayIcon>(app_.Icon(), [this] { ShowTrayMenu(); });
-    app_.SetBeforeKill([this] { systrayicon->Remove(); });
-    FormCreate(handle_);
+    presenter_.FormCreate();
 }
 
 Tfmmain::~Tfmmain() {
-    app_.SetBeforeKill({});
     aboutWindows_.clear();
     Timer1.reset();
     systrayicon.reset();
@@ -149,13 +145,13 @@ void Tfmmain::CreateMenus() {
     AppendMenuW(MenuItem1, MF_STRING, MenuItem2, L"註冊帳號");
     AppendMenuW(MenuItem1, MF_STRING, MenuItem3, L"關於");
     AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(MenuItem1),
-                Utf8ToUtf16(core_.ParentDomain()).c_str());
+                Utf8ToUtf16(presenter_.ParentDomain()).c_str());
     // The one entry is the menu's default, drawn in bold.
     SetMenuDefaultItem(MainMenu1, 0, TRUE);
 
     PopupMenu1 = CreatePopupMenu();
-    AppendMenuW(PopupMenu1, MF_STRING, MenuItem4, L"開啟");
-    AppendMenuW(PopupMenu1, MF_STRING, MenuItem5, L"關閉");
+    AppendMenuW(PopupMenu1, MF_STRING, MenuItem4, Utf8ToUtf16(texts::kOpenCaption).c_str());
+    AppendMenuW(PopupMenu1, MF_STRING, MenuItem5, Utf8ToUtf16(texts::kCloseCaption).c_str());
 }
 
 void Tfmmain::CreateControls() {
@@ -169,10 +165,10 @@ void Tfmmain::CreateControls() {
                             reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)),
                             app_.Instance(), nullptr);
     }
-    const std::wstring parentDomain = Utf8ToUtf16(core_.ParentDomain());
+    const std::wstring parentDomain = Utf8ToUtf16(presenter_.ParentDomain());
     SendMessageW(cb_maindomain, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(parentDomain.c_str()));
     SendMessageW(cb_maindomain, CB_SETCURSEL, 0, 0);
-    SetFieldText(StaticText6, core_.LinkCaption());
+    SetWindowTextW(StaticText6, Utf8ToUtf16(presenter_.LinkCaption()).c_str());
     focus_ = ed_userdomain;
 }
 
@@ -211,121 +207,6 @@ void Tfmmain::LayOut(UINT dpi) {
     if (oldLinkFont != nullptr) DeleteObject(oldLinkFont);
 }
 
-void Tfmmain::FormCreate(HWND /*Sender*/) {
-    bool autoupdate = false;
-    app_.Guard([&] {
-        const settings::StoredSettings stored = core_.LoadSettings();
-        ShowValues(stored);
-        autoupdate = stored.autoupdate;
-    });
-    // After a failed load the fields keep their initial state and automatic updating stays off.
-    SendMessageW(chk_autoupdate, BM_SETCHECK, autoupdate ? BST_CHECKED : BST_UNCHECKED, 0);
-    app_.Guard([&] { Timer1->SetEnabled(autoupdate); });
-    systrayicon->SetHint(Utf8ToUtf16(kApplicationTitle));
-    systrayicon->Show();
-}
-
-void Tfmmain::FormClose(HWND /*Sender*/) { core_.SaveSettings(FieldValues()); }
-
-HWND Tfmmain::FieldOf(const TextField& field) const {
-    for (const ControlKind& kind : kControlKinds) {
-        if (kind.form->name == field.control) return this->*kind.member;
-    }
-    return nullptr;
-}
-
-settings::StoredSettings Tfmmain::FieldValues() const {
-    settings::StoredSettings values;
-    for (const TextField& field : kTextFields) values.*field.value = FieldText(FieldOf(field));
-    values.autoupdate = SendMessageW(chk_autoupdate, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    return values;
-}
-
-void Tfmmain::ShowValues(const settings::StoredSettings& values) {
-    for (const TextField& field : kTextFields) SetFieldText(FieldOf(field), values.*field.value);
-}
-
-void Tfmmain::OnClose() {
-    // When storing fails, the window stays as it was, shown or in the tray, so that closing can
-    // be tried again.
-    if (!app_.Guard([&] { FormClose(handle_); })) return;
-    // An open About window closes as if its button had been pressed, which ends its modal
-    // loop; the main loop then ends on the quit message.
-    for (auto& about : aboutWindows_) about->Close();
-    // A close can come while the menu bar is in keyboard mode, as when Alt+F4's key events
-    // arrive in one burst and Alt starts the menu before F4 closes: that loop would never see
-    // the quit message.
-    EndMenu();
-    PostQuitMessage(0);
-}
-
-void Tfmmain::FormWindowStateChange(HWND /*Sender*/) {
-    if (!IsIconic(handle_)) return;
-    // Hiding takes the task-bar button with the window; Show brings the window back at its
-    // normal size.
-    ShowWindow(handle_, SW_HIDE);
-}
-
-void Tfmmain::Show() {
-    if (!IsWindowVisible(handle_)) {
-        ShowNormalCentred(handle_);
-        return;
-    }
-    // Behind an open About window the main window stays where it is.
-    if (AboutOpen()) return;
-    SetForegroundWindow(handle_);
-}
-
-bool Tfmmain::AboutOpen() const {
-    for (const auto& about : aboutWindows_) {
-        if (about->Visible()) return true;
-    }
-    return false;
-}
-
-void Tfmmain::Button1Click(HWND /*Sender*/) { RunUpdate(update::UpdateMode::Interactive); }
-
-void Tfmmain::Timer1Timer(HWND /*Sender*/) {
-    if (MainWindowCore::TickRunsUpdate(app_.MessageDialogOpen())) {
-        RunUpdate(update::UpdateMode::Quiet);
-    }
-}
-
-void Tfmmain::RunUpdate(update::UpdateMode mode) {
-    app_.Guard([&] {
-        const UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
-        if (effect.memoText) SetFieldText(Memo1, *effect.memoText);
-        if (effect.statusText) SetFieldText(StaticText5, *effect.statusText);
-        if (effect.warningText) app_.ShowWarning(*effect.warningText);
-    });
-}
-
-void Tfmmain::chk_autoupdateClick(HWND /*Sender*/) {
-    app_.Guard([&] {
-        Timer1->SetEnabled(SendMessageW(chk_autoupdate, BM_GETCHECK, 0, 0) == BST_CHECKED);
-    });
-}
-
-void Tfmmain::MenuItem2Click(HWND /*Sender*/) { OpenRegistrationPage(); }
-
-void Tfmmain::StaticText6Click(HWND /*Sender*/) { OpenRegistrationPage(); }
-
-void Tfmmain::OpenRegistrationPage() {
-    // Nothing is reported when the shell cannot open it.
-    ShellExecuteW(nullptr, L"open", Utf8ToUtf16(core_.RegistrationPage()).c_str(), nullptr, nullptr,
-                  SW_SHOWNORMAL);
-}
-
-void Tfmmain::MenuItem3Click(HWND /*Sender*/) {
-    aboutWindows_.push_back(std::make_unique<Tfmabout>(app_, handle_));
-    fmabout = aboutWindows_.back().get();
-    fmabout->ShowModal();
-}
-
-void Tfmmain::MenuItem4Click(HWND /*Sender*/) { Show(); }
-
-void Tfmmain::MenuItem5Click(HWND /*Sender*/) { SendMessageW(handle_, WM_CLOSE, 0, 0); }
-
 void Tfmmain::ShowTrayMenu() {
     POINT cursor;
     GetCursorPos(&cursor);
@@ -337,21 +218,21 @@ void Tfmmain::ShowTrayMenu() {
         PopupMenu1, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
         cursor.x, cursor.y, 0, owner, nullptr));
     PostMessageW(owner, WM_NULL, 0, 0);
-    if (chosen == MenuItem4) MenuItem4Click(owner);
-    if (chosen == MenuItem5) MenuItem5Click(owner);
+    if (chosen == MenuItem4) presenter_.MenuItem4Click();
+    if (chosen == MenuItem5) presenter_.MenuItem5Click();
 }
 
 bool Tfmmain::TranslateDialogKeys(MSG& msg) { return IsDialogMessageW(handle_, &msg) != FALSE; }
 
 void Tfmmain::OnCommand(WORD id, WORD code, HWND control) {
     if (control == nullptr) {
-        if (id == MenuItem2) MenuItem2Click(handle_);
-        if (id == MenuItem3) MenuItem3Click(handle_);
+        if (id == MenuItem2) presenter_.MenuItem2Click();
+        if (id == MenuItem3) presenter_.MenuItem3Click();
         return;
     }
-    if (control == Button1 && code == BN_CLICKED) Button1Click(Button1);
-    if (control == chk_autoupdate && code == BN_CLICKED) chk_autoupdateClick(chk_autoupdate);
-    if (control == StaticText6 && code == STN_CLICKED) StaticText6Click(StaticText6);
+    if (control == Button1 && code == BN_CLICKED) presenter_.Button1Click();
+    if (control == chk_autoupdate && code == BN_CLICKED) presenter_.chk_autoupdateClick();
+    if (control == StaticText6 && code == STN_CLICKED) presenter_.StaticText6Click();
 }
 
 LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -361,13 +242,13 @@ LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
             OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
             return 0;
         case WM_TIMER:
-            if (Timer1 && Timer1->IsTick(wParam)) Timer1Timer(handle_);
+            if (Timer1 && Timer1->IsTick(wParam)) presenter_.Timer1Timer();
             return 0;
         case WM_SIZE:
-            if (wParam == SIZE_MINIMIZED) FormWindowStateChange(handle_);
+            if (wParam == SIZE_MINIMIZED) presenter_.FormWindowStateChange();
             return 0;
         case WM_CLOSE:
-            OnClose();
+            presenter_.CloseQuery();
             return 0;
         case WM_DPICHANGED: {
             // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
@@ -391,13 +272,109 @@ LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
             // Black text, blue for the link, on the window's own background.
             HDC dc = reinterpret_cast<HDC>(wParam);
             const bool link = reinterpret_cast<HWND>(lParam) == StaticText6;
-            SetTextColor(dc, link ? RGB(0, 0, 255) : RGB(0, 0, 0));
+            constexpr texts::Colour blue = texts::kLinkColour;
+            SetTextColor(dc, link ? RGB(blue.red, blue.green, blue.blue) : RGB(0, 0, 0));
             SetBkMode(dc, TRANSPARENT);
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
         default:
             return DefWindowProcW(window, message, wParam, lParam);
     }
+}
+
+HWND Tfmmain::FieldOf(std::string_view control) const {
+    for (const ControlKind& kind : kControlKinds) {
+        if (kind.form->name == control) return this->*kind.member;
+    }
+    return nullptr;
+}
+
+std::string Tfmmain::FieldText(std::string_view control) const {
+    return Utf16ToUtf8(WindowText(FieldOf(control)));
+}
+
+void Tfmmain::SetFieldText(std::string_view control, const std::string& text) {
+    SetWindowTextW(FieldOf(control), Utf8ToUtf16(text).c_str());
+}
+
+bool Tfmmain::AutoUpdateChecked() const {
+    return SendMessageW(chk_autoupdate, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Tfmmain::SetAutoUpdateChecked(bool checked) {
+    SendMessageW(chk_autoupdate, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void Tfmmain::SetMemoText(std::string text) { SetWindowTextW(Memo1, Utf8ToUtf16(text).c_str()); }
+
+void Tfmmain::SetStatusText(const std::string& text) {
+    SetWindowTextW(StaticText5, Utf8ToUtf16(text).c_str());
+}
+
+bool Tfmmain::StartTimer() { return Timer1->Start(); }
+
+void Tfmmain::StopTimer() { Timer1->Stop(); }
+
+bool Tfmmain::Visible() const { return IsWindowVisible(handle_) != FALSE; }
+
+bool Tfmmain::Minimized() const { return IsIconic(handle_) != FALSE; }
+
+void Tfmmain::ShowCentred() { ShowNormalCentred(handle_); }
+
+void Tfmmain::BringToFront() { SetForegroundWindow(handle_); }
+
+void Tfmmain::HideMinimized() {
+    // Hiding takes the task-bar button with the window; ShowCentred brings the window back at its
+    // normal size.
+    ShowWindow(handle_, SW_HIDE);
+}
+
+void Tfmmain::ShowTrayIcon(const std::string& tooltip) {
+    systrayicon->SetHint(Utf8ToUtf16(tooltip));
+    systrayicon->Show();
+}
+
+bool Tfmmain::IconShown() const { return systrayicon->InTray(); }
+
+DialogButton Tfmmain::Ask(const MessageDialog& dialog) {
+    return ShowMessageDialog(app_.DialogOwner(), dialog);
+}
+
+void Tfmmain::OpenUrl(const std::string& url) {
+    ShellExecuteW(nullptr, L"open", Utf8ToUtf16(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void Tfmmain::ShowAboutModal() {
+    aboutWindows_.push_back(std::make_unique<Tfmabout>(app_, handle_));
+    fmabout = aboutWindows_.back().get();
+    fmabout->ShowModal();
+}
+
+bool Tfmmain::AboutOpen() const {
+    for (const auto& about : aboutWindows_) {
+        if (about->Visible()) return true;
+    }
+    return false;
+}
+
+void Tfmmain::CloseAbout() {
+    for (auto& about : aboutWindows_) about->Close();
+}
+
+void Tfmmain::RequestClose() { SendMessageW(handle_, WM_CLOSE, 0, 0); }
+
+void Tfmmain::Quit(int exitCode) {
+    // A close can come while the menu bar is in keyboard mode, as when Alt+F4's key events
+    // arrive in one burst and Alt starts the menu before F4 closes: that loop would never see
+    // the quit message.
+    EndMenu();
+    PostQuitMessage(exitCode);
+}
+
+void Tfmmain::Kill(int exitCode) {
+    // Windows leaves the icon of an ended process in the tray.
+    systrayicon->Remove();
+    std::_Exit(exitCode);
 }
 
 }  // namespace tolvex::shell::win32

@@ -18,7 +18,8 @@
 #include "ufmmain.h"
 
 using namespace tolvex::shell;
-using namespace tolvex::shell::test;
+using namespace tolvex::shell::qt;
+using namespace tolvex::shell::qt::test;
 
 namespace {
 
@@ -113,7 +114,7 @@ void MainWindowTest::controlsAreLaidOut_data() {
     row("ed_pass", "QLineEdit", "", 7, true);
     row("chk_autoupdate", "QCheckBox", "自動更新", 8, true);
     row("Button1", "QPushButton", "手動更新", 9, true);
-    row("Memo1", "tolvex::shell::HiddenMemo", "", 10, false);
+    row("Memo1", "tolvex::shell::qt::HiddenMemo", "", 10, false);
     row("StaticText5", "QLabel", "", 11, false);
     row("StaticText6", "QLabel", "註冊一個帳號 " + kParentDomain, 12, false);
 }

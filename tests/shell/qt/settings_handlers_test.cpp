@@ -13,7 +13,8 @@
 #include "ufmmain.h"
 
 using namespace tolvex::shell;
-using namespace tolvex::shell::test;
+using namespace tolvex::shell::qt;
+using namespace tolvex::shell::qt::test;
 
 namespace {
 
@@ -73,7 +74,7 @@ void SettingsHandlersTest::startShowsTheStoredValues() {
     QCOMPARE(Text(window, "ed_account"), "me");
     QCOMPARE(Text(window, "ed_pass"), "p@ss word");
     QVERIFY(Control<QCheckBox>(window, "chk_autoupdate")->isChecked());
-    QVERIFY(Control<AutoUpdateTimer>(window, "Timer1")->Enabled());
+    QVERIFY(Control<AutoUpdateTimer>(window, "Timer1")->Running());
     // No update at start: the first tick is a whole interval away.
     QCOMPARE(Control<QLabel>(window, "StaticText5")->text(), "");
     QCOMPARE(dialogs.seen.size(), 0);
@@ -91,7 +92,7 @@ void SettingsHandlersTest::loadFailureIsReportedAndTheWindowOpensInItsInitialSta
     QCOMPARE(Text(window, "ed_userdomain"), "");
     QCOMPARE(Text(window, "cb_maindomain"), QString::fromUtf8(build::kParentDomain));
     QVERIFY(!Control<QCheckBox>(window, "chk_autoupdate")->isChecked());
-    QVERIFY(!Control<AutoUpdateTimer>(window, "Timer1")->Enabled());
+    QVERIFY(!Control<AutoUpdateTimer>(window, "Timer1")->Running());
 }
 
 void SettingsHandlersTest::closingStoresWhatTheFieldsHold() {

@@ -10,7 +10,7 @@
 
 #include "secret_store.h"
 
-namespace tolvex::shell::test {
+namespace tolvex::shell::qt::test {
 
 DialogRecorder::DialogRecorder(QMessageBox::StandardButton answer,
                                std::function<void()> whileOpen) {
@@ -103,4 +103,4 @@ void FillFields(QObject& window) {
     Control<QLineEdit>(window, "ed_pass")->setText("secret");
 }
 
-}  // namespace tolvex::shell::test
+}  // namespace tolvex::shell::qt::test

@@ -9,7 +9,7 @@
 #include "memory_secret_store.h"
 #include "shell_setup.h"
 
-namespace tolvex::shell::test {
+namespace tolvex::shell::qt::test {
 
 inline Application& App() { return *static_cast<Application*>(QCoreApplication::instance()); }
 
@@ -102,12 +102,12 @@ class FormFile {
 // An entry of the tray menu, which has no parent window but whose entries the window owns.
 QAction* TrayMenuItem(QObject& window, const char* name);
 
-}  // namespace tolvex::shell::test
+}  // namespace tolvex::shell::qt::test
 
 // QTEST_MAIN, with the program's own application object.
-#define TOLVEX_SHELL_TEST_MAIN(TestClass)           \
-    int main(int argc, char** argv) {               \
-        tolvex::shell::Application app(argc, argv); \
-        TestClass test;                             \
-        return QTest::qExec(&test, argc, argv);     \
+#define TOLVEX_SHELL_TEST_MAIN(TestClass)               \
+    int main(int argc, char** argv) {                   \
+        tolvex::shell::qt::Application app(argc, argv); \
+        TestClass test;                                 \
+        return QTest::qExec(&test, argc, argv);         \
     }

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 using namespace tolvex::shell;
+using namespace tolvex::shell::qt;
 
 class TimeStampFormatTest : public QObject {
     Q_OBJECT
