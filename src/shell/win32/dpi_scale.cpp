@@ -57,6 +57,12 @@ void SetClientSize(HWND window, int width, int height) {
     }
 }
 
+void MoveToSuggestedPlace(HWND window, LPARAM suggestion) {
+    const RECT* suggested = reinterpret_cast<const RECT*>(suggestion);
+    SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
 HFONT MessageFont(UINT dpi) {
     static auto* const forDpi =
         User32Function<BOOL WINAPI(UINT, UINT, void*, UINT, UINT)>("SystemParametersInfoForDpi");

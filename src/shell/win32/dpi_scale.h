@@ -30,6 +30,10 @@ ScaledRect ScaledPlace(const FormControl& control, UINT dpi);
 // whatever the frame and the menu bar measure at its DPI.
 void SetClientSize(HWND window, int width, int height);
 
+// On WM_DPICHANGED (lParam, the rectangle Windows suggests): moves the window to the suggested
+// place; its size follows from its layout at the new DPI.
+void MoveToSuggestedPlace(HWND window, LPARAM suggestion);
+
 // The desktop's message font at dpi, the font of windows that set none.
 HFONT MessageFont(UINT dpi);
 

@@ -162,15 +162,12 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             EndDialog(dialog, id);
             return TRUE;
         }
-        case WM_DPICHANGED: {
+        case WM_DPICHANGED:
             // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
             MakeFontAndIcon(*request, HIWORD(wParam));
-            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(dialog, nullptr, suggested->left, suggested->top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            MoveToSuggestedPlace(dialog, lParam);
             Place(dialog, *request);
             return TRUE;
-        }
         default:
             return FALSE;
     }

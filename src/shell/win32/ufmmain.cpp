@@ -250,14 +250,11 @@ LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
         case WM_CLOSE:
             presenter_.CloseQuery();
             return 0;
-        case WM_DPICHANGED: {
+        case WM_DPICHANGED:
             // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
-            const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-            SetWindowPos(handle_, nullptr, suggested->left, suggested->top, 0, 0,
-                         SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            MoveToSuggestedPlace(handle_, lParam);
             LayOut(HIWORD(wParam));
             return 0;
-        }
         case WM_ACTIVATE:
             // A plain window does not keep its focused control as a dialog does.
             if (LOWORD(wParam) == WA_INACTIVE) {
