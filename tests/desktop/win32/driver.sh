@@ -1,7 +1,8 @@
-# Steps of the Windows client's tests under Wine, after ../steps.sh. Sourced; the test sets
-# wine, client, probe and tmp first. The client runs from $tmp/app, with the probe beside it.
-# Wine starts slowly on a loaded machine.
-waitSeconds=30
+# The steps that depend on the Windows client under Wine, for the end-to-end tests on an X desktop.
+# Sourced after steps.sh, whose hooks (ClientWindows, FindMenu, TrayIcon) it defines. X sees the
+# client's top-level windows; what lies inside them is read by win32-probe, a Windows program
+# beside the client. The test sets wine (the Wine loader), client and probe, and SetUpApp puts
+# tolvex-client.exe, win32-probe.exe and the probe's caption meter in $tmp/app.
 
 # The main window asks for "新細明體", which Wine renders once it names a font that is there.
 # Wine's desktop font (the dialogs, the menus, the About window) has no Chinese letters; Windows
@@ -20,6 +21,9 @@ SetUpApp() {
   cp "$probe" "$tmp/app/win32-probe.exe"
   cp "$(dirname "$probe")/win32-caption-hook.dll" "$tmp/app/"
 }
+
+# Wine's drive Z: is the root of the file system.
+WindowsPath() { printf 'Z:%s' "${1//\//\\}"; }
 
 # The probe's facts, one KEY=VALUE a line; Wine's console ends lines with CR LF.
 Probe() { "$wine" "$tmp/app/win32-probe.exe" "$@" 2>/dev/null | tr -d '\r'; }
@@ -89,16 +93,6 @@ TrayIcon() {
   done
   return 1
 }
-# Sets icon, iconMidX and iconMidY once the icon sits in the tray.
-FindTrayIcon() {
-  local x y w h
-  WaitUntil "the icon sits in the tray" TrayIcon
-  icon=$(TrayIcon)
-  read -r x y w h < <(Geometry "$icon")
-  iconMidX=$((x + w / 2)) iconMidY=$((y + h / 2))
-}
-# Opens the tray menu as a user does: the right button, pressed and released over the icon.
-OpenTrayMenu() { ClickAt "$iconMidX" "$iconMidY" 3; }
 # Opens the menu bar's one entry, at the top left of the main window's inside.
 OpenMainMenu() {
   local x y
@@ -117,10 +111,4 @@ StartClient() {
   LaunchClient
   WaitUntil "the main window is shown" xdotool search --onlyvisible --name '^Tolvex Client$'
   main=$(xdotool search --onlyvisible --name '^Tolvex Client$' | head -1)
-}
-WaitForClientEnd() {
-  clientMayEnd=1
-  WaitUntil "the client ends" Not kill -0 "$clientPid"
-  status=0
-  wait "$clientPid" || status=$?
 }
