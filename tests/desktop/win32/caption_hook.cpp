@@ -1,7 +1,8 @@
-// win32-caption-hook.dll: measures a control's caption inside the client's own process, where
-// the control's font is valid (a font handle means nothing to another process). win32-probe
-// hooks it into the client's thread and sends kMeasureMessage to a control; the hook leaves
-// the width the caption needs in the control's property kNeedsProperty.
+// win32-caption-hook.dll: reads inside the client's own process what another process cannot:
+// a control's caption in the control's font (a font handle means nothing elsewhere) and a
+// window's own icons (Wine answers WM_GETICON from another process with nothing). win32-probe
+// hooks it into the client's thread and sends the window a registered message; the hook leaves
+// the answer in the window's property of the message's name.
 #include <windows.h>
 
 #include <string>
@@ -11,8 +12,8 @@
 
 namespace {
 
-constexpr wchar_t kMeasureMessage[] = L"TolvexMeasureCaption";
-constexpr wchar_t kNeedsProperty[] = L"TolvexCaptionNeeds";
+constexpr wchar_t kMeasureCaption[] = L"TolvexMeasureCaption";
+constexpr wchar_t kReadIcons[] = L"TolvexReadIcons";
 
 std::wstring Text(HWND window) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');
@@ -67,11 +68,19 @@ int CaptionNeeds(HWND control) {
 
 extern "C" __declspec(dllexport) LRESULT CALLBACK
     MeasureCaptionHook(int code, WPARAM wParam, LPARAM lParam) {
-    static const UINT measure = RegisterWindowMessageW(kMeasureMessage);
+    static const UINT measureCaption = RegisterWindowMessageW(kMeasureCaption);
+    static const UINT readIcons = RegisterWindowMessageW(kReadIcons);
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
-    if (code == HC_ACTION && call->message == measure) {
-        SetPropW(call->hwnd, kNeedsProperty,
-                 reinterpret_cast<HANDLE>(static_cast<INT_PTR>(CaptionNeeds(call->hwnd))));
+    const auto answer = [&](const wchar_t* question, int value) {
+        SetPropW(call->hwnd, question, reinterpret_cast<HANDLE>(static_cast<INT_PTR>(value)));
+    };
+    if (code == HC_ACTION && call->message == measureCaption) {
+        answer(kMeasureCaption, CaptionNeeds(call->hwnd));
+    } else if (code == HC_ACTION && call->message == readIcons) {
+        const auto holds = [&](WPARAM size) {
+            return SendMessageW(call->hwnd, WM_GETICON, size, 0) != 0;
+        };
+        answer(kReadIcons, (holds(ICON_SMALL) ? 1 : 0) + (holds(ICON_BIG) ? 2 : 0));
     }
     return CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -1,7 +1,9 @@
 // win32-probe COMMAND: reads the running Windows client from outside, as the end-to-end test's
 // eyes where X cannot see (the controls inside a window are no X windows under Wine), and
 // plays Explorer's part where the test needs it. One line per fact, UTF-8, on stdout.
-//   window CLASS     the top-level window of that class (Tfmmain, Tfmabout)
+//   window CLASS     the top-level window of that class (Tfmmain, Tfmabout, #32770)
+//   icons CLASS      whether that window itself holds a small and a big icon, each 1 or 0
+//                    (a class icon does not count: task bars ask the window)
 //   controls         the main window's controls: name, screen rectangle, shown, enabled,
 //                    ticked, text
 //   captions WINDOW  for each control of WINDOW (Tfmmain, Tfmabout, or dialog: the open
@@ -128,8 +130,9 @@ int ShowControls() {
     return 0;
 }
 
-// The width each control's caption needs, measured inside the client by win32-caption-hook.dll
-// (beside the probe), hooked into the client's thread while the probe asks.
+// What only the client's own process can read (a control's caption in its font, a window's
+// icons), read there by win32-caption-hook.dll (beside the probe), hooked into the client's
+// thread while the probe asks.
 class CaptionMeter {
   public:
     explicit CaptionMeter(HWND window) {
@@ -148,18 +151,32 @@ class CaptionMeter {
     CaptionMeter& operator=(const CaptionMeter&) = delete;
     bool Hooked() const { return hook_ != nullptr; }
 
-    int Needs(HWND control) const {
-        RemovePropW(control, L"TolvexCaptionNeeds");
-        SendMessageW(control, RegisterWindowMessageW(L"TolvexMeasureCaption"), 0, 0);
-        return static_cast<int>(
-            reinterpret_cast<INT_PTR>(RemovePropW(control, L"TolvexCaptionNeeds")));
-    }
+    int Needs(HWND control) const { return Ask(control, L"TolvexMeasureCaption"); }
+    // The window's own icons: 1 for the small one plus 2 for the big one.
+    int Icons(HWND window) const { return Ask(window, L"TolvexReadIcons"); }
 
   private:
+    // The hook answers the registered message in the window's property of the same name.
+    static int Ask(HWND window, const wchar_t* question) {
+        RemovePropW(window, question);
+        SendMessageW(window, RegisterWindowMessageW(question), 0, 0);
+        return static_cast<int>(reinterpret_cast<INT_PTR>(RemovePropW(window, question)));
+    }
+
     HHOOK hook_ = nullptr;
 };
 
 HWND MessageDialog();
+
+int ShowIcons(const wchar_t* windowClass) {
+    HWND window = FindWindowW(windowClass, nullptr);
+    if (window == nullptr) return 2;
+    const CaptionMeter meter(window);
+    if (!meter.Hooked()) return 2;
+    const int icons = meter.Icons(window);
+    Print(std::string(icons & 1 ? "1" : "0") + " " + (icons & 2 ? "1" : "0"));
+    return 0;
+}
 
 int ShowCaptions(const std::wstring& which) {
     HWND window = which == L"dialog" ? MessageDialog() : FindWindowW(which.c_str(), nullptr);
@@ -265,12 +282,14 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"window" && argc == 3) return ShowWindowFacts(argv[2]);
     if (command == L"controls") return ShowControls();
     if (command == L"captions" && argc == 3) return ShowCaptions(argv[2]);
+    if (command == L"icons" && argc == 3) return ShowIcons(argv[2]);
     if (command == L"dialog") return ShowDialog();
     if (command == L"password") return ShowPassword();
     if (command == L"restart-shell") return RestartShell();
     if (command == L"record-url" && argc == 4) return RecordUrl(argv[2], argv[3]);
     std::fputs(
-        "usage: win32-probe window CLASS | controls | captions WINDOW | dialog | password |"
+        "usage: win32-probe window CLASS | icons CLASS | controls | captions WINDOW | dialog |"
+        " password |"
         " restart-shell |"
         " record-url FILE URL\n",
         stderr);
