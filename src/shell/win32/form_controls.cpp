@@ -50,11 +50,10 @@ Win32Control Win32ControlOf(ControlKind kind) {
 HWND CreateFormControl(HWND parent, const FormControl& control, int id) {
     const Win32Control made = Win32ControlOf(control.kind);
     const DWORD state = (control.visible ? WS_VISIBLE : 0) | (control.enabled ? 0 : WS_DISABLED);
-    return CreateWindowExW(made.extendedStyle, made.windowClass,
-                           tolvex::win32::Utf8ToUtf16(control.text).c_str(),
-                           WS_CHILD | state | made.style, 0, 0, 0, 0, parent,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           GetModuleHandleW(nullptr), nullptr);
+    return CreateWindowExW(
+        made.extendedStyle, made.windowClass, tolvex::win32::Utf8ToUtf16(control.text).c_str(),
+        WS_CHILD | state | made.style, 0, 0, 0, 0, parent,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
 void PlaceFormControl(HWND window, const FormControl& control, UINT dpi, HFONT font) {
