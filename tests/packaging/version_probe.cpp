@@ -54,8 +54,9 @@ int wmain(int argc, wchar_t** argv) {
     swprintf(block, 32, L"\\StringFileInfo\\%04x%04x\\", translation->language,
              translation->codePage);
     Print("Translation", tolvex::win32::Utf16ToUtf8(block + 16).substr(0, 8));
-    for (const wchar_t* key : {L"CompanyName", L"FileDescription", L"FileVersion", L"LegalCopyright",
-                               L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
+    for (const wchar_t* key :
+         {L"CompanyName", L"FileDescription", L"FileVersion", L"LegalCopyright",
+          L"OriginalFilename", L"ProductName", L"ProductVersion"}) {
         wchar_t* value = nullptr;
         const std::wstring path = std::wstring(block) + key;
         const bool found =
