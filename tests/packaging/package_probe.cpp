@@ -1,7 +1,12 @@
-// version-probe EXE: prints the version information of a Windows executable as Explorer reads
-// it, one KEY=VALUE a line in UTF-8: the fixed file and product versions, then the strings of
-// its first translation.
+// package-probe COMMAND: what the packaging tests need to see of Windows, one KEY=VALUE a line
+// in UTF-8 on stdout.
+//   version EXE        the executable's version information as Explorer reads it: the fixed
+//                      file and product versions, then the strings of its first translation
+//   credential TARGET  whether the current user's generic credential TARGET exists (exists=1
+//                      or exists=0)
 #include <windows.h>
+// after windows.h, whose types it uses
+#include <wincred.h>
 
 #include <cstdio>
 #include <string>
@@ -21,18 +26,12 @@ std::string Quad(DWORD high, DWORD low) {
            std::to_string(HIWORD(low)) + "." + std::to_string(LOWORD(low));
 }
 
-}  // namespace
-
-int wmain(int argc, wchar_t** argv) {
-    if (argc != 2) {
-        std::fputs("usage: version-probe EXE\n", stderr);
-        return 2;
-    }
+int Version(const wchar_t* exe) {
     DWORD ignored = 0;
-    const DWORD size = GetFileVersionInfoSizeW(argv[1], &ignored);
+    const DWORD size = GetFileVersionInfoSizeW(exe, &ignored);
     std::vector<char> info(size);
-    if (size == 0 || !GetFileVersionInfoW(argv[1], 0, size, info.data())) {
-        std::fputs("version-probe: no version information\n", stderr);
+    if (size == 0 || !GetFileVersionInfoW(exe, 0, size, info.data())) {
+        std::fputs("package-probe: no version information\n", stderr);
         return 1;
     }
     VS_FIXEDFILEINFO* fixed = nullptr;
@@ -65,4 +64,22 @@ int wmain(int argc, wchar_t** argv) {
               found ? tolvex::win32::Utf16ToUtf8(value) : std::string("(none)"));
     }
     return 0;
+}
+
+int Credential(const wchar_t* target) {
+    CREDENTIALW* credential = nullptr;
+    const bool exists = CredReadW(target, CRED_TYPE_GENERIC, 0, &credential);
+    if (exists) CredFree(credential);
+    Print("exists", exists ? "1" : "0");
+    return 0;
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    const std::wstring command = argc == 3 ? argv[1] : L"";
+    if (command == L"version") return Version(argv[2]);
+    if (command == L"credential") return Credential(argv[2]);
+    std::fputs("usage: package-probe version EXE | credential TARGET\n", stderr);
+    return 2;
 }
