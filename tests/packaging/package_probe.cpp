@@ -4,6 +4,9 @@
 //                      file and product versions, then the strings of its first translation
 //   credential TARGET  whether the current user's generic credential TARGET exists (exists=1
 //                      or exists=0)
+//   press-button CLASS presses the one push button of the running top-level window of that
+//                      class (pressed=1, or pressed=0 when there is none yet), as a click would;
+//                      keys typed at a window Wine is still giving the focus to are lost
 #include <windows.h>
 // after windows.h, whose types it uses
 #include <wincred.h>
@@ -74,12 +77,36 @@ int Credential(const wchar_t* target) {
     return 0;
 }
 
+// Keeps the first push button (not a check box, which is a button too) in *found.
+BOOL CALLBACK FindPushButton(HWND child, LPARAM found) {
+    wchar_t name[16] = {};
+    GetClassNameW(child, name, 16);
+    const auto type = GetWindowLongW(child, GWL_STYLE) & BS_TYPEMASK;
+    if (lstrcmpiW(name, L"Button") != 0 || (type != BS_PUSHBUTTON && type != BS_DEFPUSHBUTTON)) {
+        return TRUE;
+    }
+    *reinterpret_cast<HWND*>(found) = child;
+    return FALSE;
+}
+
+int PressButton(const wchar_t* windowClass) {
+    HWND button = nullptr;
+    if (const HWND window = FindWindowW(windowClass, nullptr)) {
+        EnumChildWindows(window, FindPushButton, reinterpret_cast<LPARAM>(&button));
+    }
+    // Posted: the client answers only once its update is over.
+    Print("pressed", button && PostMessageW(button, BM_CLICK, 0, 0) ? "1" : "0");
+    return 0;
+}
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring command = argc == 3 ? argv[1] : L"";
     if (command == L"version") return Version(argv[2]);
     if (command == L"credential") return Credential(argv[2]);
-    std::fputs("usage: package-probe version EXE | credential TARGET\n", stderr);
+    if (command == L"press-button") return PressButton(argv[2]);
+    std::fputs("usage: package-probe version EXE | credential TARGET | press-button CLASS\n",
+               stderr);
     return 2;
 }
