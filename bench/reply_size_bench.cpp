@@ -10,17 +10,16 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <vector>
 
 #include "application.h"
 #include "memory_secret_store.h"
+#include "reply_size_rounds.h"
 #include "scripted_http_server.h"
 #include "shell_setup.h"
 #include "ufmmain.h"
@@ -34,23 +33,7 @@ using tolvex::testsupport::ConnectionScript;
 using tolvex::testsupport::ScriptedHttpServer;
 namespace shell = tolvex::shell;
 namespace update = tolvex::update;
-
-struct Sample {
-    double seconds;
-    double growthMiB;
-};
-
-// A reply whose body, an HTML page of exactly that size in lines of text, ends in the success
-// marker.
-std::string Reply(size_t size) {
-    const std::string marker = "<meta name=\"repy\" content=\"0\">\n";
-    std::string body = "<html><body>\n";
-    while (body.size() < size - marker.size()) body += std::string(79, 'x') + "\n";
-    body.resize(size - marker.size() - 1);
-    body += "\n" + marker;
-    return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
-}
+using tolvex::bench::Sample;
 
 long StatusKiB(const char* field) {
     std::ifstream status("/proc/self/status");
@@ -91,7 +74,7 @@ Sample ThroughTheWindow(const std::string& reply, int argc, char** argv) {
     ScriptedHttpServer server;
     server.AddConnection(ConnectionScript().ReadRequest().Send(reply));
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    shell::Application app(argc, argv);
+    shell::qt::Application app(argc, argv);
     // Any dialog (a failed load, a failed update) spoils the figures.
     app.SetDialogAnswerer([](QMessageBox& box) -> QMessageBox::StandardButton {
         std::fprintf(stderr, "reply_size_bench: %s\n", qPrintable(box.text()));
@@ -107,7 +90,7 @@ Sample ThroughTheWindow(const std::string& reply, int argc, char** argv) {
     setup.exchange.port = server.Port();
     Sample sample{};
     {
-        shell::Tfmmain window(app, std::move(setup));
+        shell::qt::Tfmmain window(app, std::move(setup));
         for (const char* name : {"ed_userdomain", "ed_account", "ed_pass"}) {
             window.findChild<QLineEdit*>(name)->setText("x");
         }
@@ -147,12 +130,6 @@ Sample InChild(Measure measure) {
     return sample;
 }
 
-double Median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -162,24 +139,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: reply_size_bench [MIB] [ROUNDS]\n");
         return 2;
     }
-    const std::string reply = Reply(static_cast<size_t>(mib) << 20);
-    std::vector<double> exchangeSeconds, exchangeGrowth, windowSeconds, windowGrowth;
-    for (int round = 0; round < rounds; ++round) {
-        const Sample exchange = InChild([&] { return ExchangeAlone(reply); });
-        const Sample window = InChild([&] { return ThroughTheWindow(reply, argc, argv); });
-        exchangeSeconds.push_back(exchange.seconds);
-        exchangeGrowth.push_back(exchange.growthMiB);
-        windowSeconds.push_back(window.seconds);
-        windowGrowth.push_back(window.growthMiB);
-    }
-    std::printf("a %d MiB reply, %d rounds, medians      time     memory growth\n", mib, rounds);
-    std::printf("  exchange alone               %8.3f s   %7.1f MiB\n", Median(exchangeSeconds),
-                Median(exchangeGrowth));
-    std::printf("  update through the window    %8.3f s   %7.1f MiB\n", Median(windowSeconds),
-                Median(windowGrowth));
-    std::printf("  ratio window / exchange      %8.2f     %7.2f\n",
-                Median(windowSeconds) / Median(exchangeSeconds),
-                Median(windowGrowth) / Median(exchangeGrowth));
-    std::printf("  window's growth / reply size            %7.2f\n", Median(windowGrowth) / mib);
+    const std::string reply = tolvex::bench::BigReply(static_cast<size_t>(mib) << 20);
+    tolvex::bench::RunRounds(
+        mib, rounds, [&] { return InChild([&] { return ExchangeAlone(reply); }); },
+        [&] { return InChild([&] { return ThroughTheWindow(reply, argc, argv); }); });
     return 0;
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,11 +32,11 @@ struct TextKey {
     std::string StoredSettings::*value;
     bool absentIsParentDomain = false;
 };
-inline constexpr std::array<TextKey, 3> kTextKeys{{
+inline constexpr TextKey kTextKeys[] = {
     {"userdomain", &StoredSettings::userdomain},
     {"maindomain", &StoredSettings::maindomain, true},
     {"account", &StoredSettings::account},
-}};
+};
 // Read only when the secret store holds no password, and removed by every save.
 inline constexpr std::string_view kPassKey = "pass";
 // "1" or "0"; on unless exactly "0".

@@ -5,6 +5,7 @@
 
 #include "ascii_text.h"
 #include "charset_platform.h"
+#include "unicode_forms.h"
 #include "utf8_text.h"
 
 namespace tolvex::update {
@@ -59,7 +60,9 @@ std::string DecodeToUtf8(std::string_view bytes, std::string_view charset) {
         case Decoding::Platform:
             break;
     }
-    std::optional<std::string> decoded = DecodeWithPlatform(bytes, AsciiLower(charset));
+    const std::string name = AsciiLower(charset);
+    std::optional<std::string> decoded = DecodeUnicodeForm(bytes, name);
+    if (!decoded) decoded = DecodeWithPlatform(bytes, name);
     if (!decoded) return Latin1ToUtf8(bytes);
     // Converters pass some invalid forms through (code points above U+10FFFF, 5- and 6-byte
     // sequences, unpaired surrogates), so their output is checked like any other text.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <chrono>
@@ -8,42 +9,71 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tolvex::update {
 
-// The one TCP connection to the service, with the bytes read from it but not yet parsed.
-// Every operation blocks the calling thread until it completes or its deadline passes.
-class Connection {
-  public:
-    using Deadline = std::chrono::steady_clock::time_point;
+using Deadline = std::chrono::steady_clock::time_point;
 
+// One stream to the service, with the bytes read from it but not yet parsed. AsyncStream is
+// Beast's tcp_stream for the service, or an in-memory stream in tests; a stream with a clock of
+// its own (expires_at) gets each deadline, one without has none. Every operation blocks the
+// calling thread until it completes or its deadline passes.
+template <class AsyncStream>
+class BasicConnection {
+  public:
     bool IsOpen() const { return stream_.has_value(); }
 
-    // True when the open connection can no longer carry a request: the service has closed or
-    // reset it, or has sent bytes nobody asked for. Never blocks, never throws.
-    bool IsStale();
+    // Makes the stream on this connection's I/O context, in place of any earlier one.
+    template <class... Args>
+    AsyncStream& Emplace(Args&&... args) {
+        Close();
+        return stream_.emplace(context_, std::forward<Args>(args)...);
+    }
 
-    // Resolves host to IPv4 addresses and connects to port, both within timeout. Throws
-    // ExchangeFailure with the socket error message, or the connect time-out message, also when
-    // resolving alone outlasts the bound.
-    void Open(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout);
+    // Drops the stream and any unread bytes. Never throws.
+    void Close() {
+        if (stream_) {
+            stream_->close();
+            stream_.reset();
+        }
+        buffer_.clear();
+    }
 
-    // Takes over a stream socket that is connected already, of any address family, in place of
-    // Open: the fuzz targets feed replies through a socket pair, which needs no port per input.
-    // Throws boost::system::system_error when the socket cannot be registered.
-    void Adopt(int connectedSocket);
-
-    // Drops the connection and any unread bytes. Never throws.
-    void Close();
+    // The deadline of the operations that follow, until the next call.
+    void ExpireAt(Deadline deadline) {
+        if constexpr (requires(AsyncStream & s) { s.expires_at(deadline); }) {
+            stream_->expires_at(deadline);
+        }
+    }
 
     // Writes every byte before deadline. Returns the error, or success; never throws.
-    boost::system::error_code Write(std::string_view bytes, Deadline deadline);
+    boost::system::error_code Write(std::string_view bytes, Deadline deadline) {
+        ExpireAt(deadline);
+        return Await([&](auto handler) {
+            boost::asio::async_write(*stream_, boost::asio::buffer(bytes.data(), bytes.size()),
+                                     std::move(handler));
+        });
+    }
 
-    // Appends whatever arrives next to Buffer(), before the stream's current deadline.
-    // Returns the error (eof when the service has closed), or success; never throws.
-    boost::system::error_code ReadSome();
+    // Appends whatever arrives next to Buffer(), before the current deadline. Returns the error
+    // (eof when the service has closed), or success; never throws.
+    boost::system::error_code ReadSome() {
+        constexpr std::size_t kChunk = 64 * 1024;
+        std::size_t received = 0;
+        auto error = Await([&](auto handler) {
+            stream_->async_read_some(buffer_.prepare(kChunk),
+                                     [&received, handler = std::move(handler)](
+                                         boost::system::error_code e, std::size_t size) mutable {
+                                         received = size;
+                                         handler(e);
+                                     });
+        });
+        buffer_.commit(received);
+        return error;
+    }
 
-    boost::beast::tcp_stream& Stream() { return *stream_; }
+    AsyncStream& Stream() { return *stream_; }
     boost::beast::flat_buffer& Buffer() { return buffer_; }
 
     // Starts an asynchronous operation through start(handler) and runs it to completion;
@@ -59,8 +89,21 @@ class Connection {
 
   private:
     boost::asio::io_context context_;
-    std::optional<boost::beast::tcp_stream> stream_;
+    std::optional<AsyncStream> stream_;
     boost::beast::flat_buffer buffer_;
+};
+
+// The one TCP connection to the service.
+class Connection : public BasicConnection<boost::beast::tcp_stream> {
+  public:
+    // True when the open connection can no longer carry a request: the service has closed or
+    // reset it, or has sent bytes nobody asked for. Never blocks, never throws.
+    bool IsStale();
+
+    // Resolves host to IPv4 addresses and connects to port, both within timeout. Throws
+    // ExchangeFailure with the socket error message, or the connect time-out message, also when
+    // resolving alone outlasts the bound.
+    void Open(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout);
 };
 
 }  // namespace tolvex::update

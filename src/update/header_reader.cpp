@@ -58,45 +58,42 @@ std::string ParseableStatusLine(std::string_view line) {
 
 }  // namespace
 
-error_code ReadHeader(Connection& connection, ReplyParser& parser, std::string& statusLine) {
-    auto& raw = connection.Buffer();
-    std::string unparsed;
-    statusLine.clear();
-    std::size_t budget = kHeaderLimit;
+HeaderAssembly::HeaderAssembly(ReplyParser& parser, std::string& statusLine)
+    : parser_(parser), statusLine_(statusLine) {
+    statusLine_.clear();
     // Beast sees the lines with CR LF ends and a rewritten status line, which may make them
-    // longer than they came; the limit that counts is budget, on the bytes as received.
-    parser.header_limit(2 * kHeaderLimit);
-    bool ended = false;
-    bool statusLineTaken = false;
-    while (true) {
-        ended = ended || TakeHeaderLines(raw, budget, unparsed);
-        if (!statusLineTaken && !unparsed.empty()) {
-            // The first complete line is the status line.
-            const std::size_t end = unparsed.find("\r\n");
-            statusLine = unparsed.substr(0, end);
-            unparsed.replace(0, end, ParseableStatusLine(statusLine));
-            statusLineTaken = true;
-        }
-        // Beast parses each complete line at once, so a bad status line fails as it arrives.
-        while (!unparsed.empty()) {
-            error_code error;
-            std::size_t used = parser.put(asio::buffer(unparsed), error);
-            unparsed.erase(0, used);
-            if (error == http::error::need_more) break;
-            if (error) return error;
-            if (parser.is_header_done()) return {};
-            if (used == 0) break;
-        }
-        // The whole header is here and Beast still wants more: the status line is too short.
-        if (ended) return http::error::bad_version;
-        if (raw.size() >= budget) return http::error::header_limit;
-        error_code error = connection.ReadSome();
-        if (error == asio::error::eof) {
-            bool nothing = !parser.got_some() && unparsed.empty() && raw.size() == 0;
-            return nothing ? http::error::end_of_stream : http::error::partial_message;
-        }
-        if (error) return error;
+    // longer than they came; the limit that counts is budget_, on the bytes as received.
+    parser_.header_limit(2 * kHeaderLimit);
+}
+
+std::optional<error_code> HeaderAssembly::Take(boost::beast::flat_buffer& raw) {
+    ended_ = ended_ || TakeHeaderLines(raw, budget_, unparsed_);
+    if (!statusLineTaken_ && !unparsed_.empty()) {
+        // The first complete line is the status line.
+        const std::size_t end = unparsed_.find("\r\n");
+        statusLine_ = unparsed_.substr(0, end);
+        unparsed_.replace(0, end, ParseableStatusLine(statusLine_));
+        statusLineTaken_ = true;
     }
+    // Beast parses each complete line at once, so a bad status line fails as it arrives.
+    while (!unparsed_.empty()) {
+        error_code error;
+        std::size_t used = parser_.put(asio::buffer(unparsed_), error);
+        unparsed_.erase(0, used);
+        if (error == http::error::need_more) break;
+        if (error) return error;
+        if (parser_.is_header_done()) return error_code{};
+        if (used == 0) break;
+    }
+    // The whole header is here and Beast still wants more: the status line is too short.
+    if (ended_) return http::error::bad_version;
+    if (raw.size() >= budget_) return http::error::header_limit;
+    return std::nullopt;
+}
+
+error_code HeaderAssembly::Closed(const boost::beast::flat_buffer& raw) const {
+    const bool nothing = !parser_.got_some() && unparsed_.empty() && raw.size() == 0;
+    return nothing ? http::error::end_of_stream : http::error::partial_message;
 }
 
 }  // namespace tolvex::update

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <boost/asio/error.hpp>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "connection.h"
@@ -11,16 +14,53 @@ namespace tolvex::update {
 // limit counts the header's bytes as received, from the status line to the empty line.
 inline constexpr std::uint32_t kHeaderLimit = 1024 * 1024;
 
+// The work of reading one header that needs no stream: takes the received bytes line by line,
+// ends each in CR LF even where the service ended it by LF alone, rewrites the status line into
+// the form Beast reads, and feeds the parser. See ReadHeader for what it accepts.
+class HeaderAssembly {
+  public:
+    using error_code = boost::system::error_code;
+
+    // Clears statusLine, which receives the status line once it is complete.
+    HeaderAssembly(ReplyParser& parser, std::string& statusLine);
+
+    // Takes the complete lines that raw holds, leaving what follows the header in raw. Returns
+    // success once the header is complete, an error once it has failed, and nothing while it
+    // needs more bytes.
+    std::optional<error_code> Take(boost::beast::flat_buffer& raw);
+
+    // The error when the service closed before the header was complete, with raw holding
+    // what was left of it.
+    error_code Closed(const boost::beast::flat_buffer& raw) const;
+
+  private:
+    ReplyParser& parser_;
+    std::string& statusLine_;
+    std::string unparsed_;
+    std::size_t budget_ = kHeaderLimit;
+    bool ended_ = false;
+    bool statusLineTaken_ = false;
+};
+
 // Reads one reply header (status line and fields, up to the empty line) from the connection
-// into parser, within the stream's current deadline. A line may end in CR LF or in LF alone;
-// Beast sees CR LF either way. The status code is the number after the status line's first
-// space, with or without a reason after it and whatever version stands before it; statusLine
-// receives that line as it came, without its line end, once it is complete. Returns the error:
-// Beast's parse errors, header_limit when the header is longer than kHeaderLimit, end_of_stream
-// when the service closed before sending anything, partial_message when it closed in the
-// middle, or the socket's error. Bytes after the header stay in the connection's buffer for the
-// body. Never throws except std::bad_alloc.
-boost::system::error_code ReadHeader(Connection& connection, ReplyParser& parser,
-                                     std::string& statusLine);
+// into parser, within the connection's current deadline. A line may end in CR LF or in LF
+// alone; Beast sees CR LF either way. The status code is the number after the status line's
+// first space, with or without a reason after it and whatever version stands before it;
+// statusLine receives that line as it came, without its line end, once it is complete. Returns
+// the error: Beast's parse errors, header_limit when the header is longer than kHeaderLimit,
+// end_of_stream when the service closed before sending anything, partial_message when it
+// closed in the middle, or the stream's error. Bytes after the header stay in the connection's
+// buffer for the body. Never throws except std::bad_alloc.
+template <class AsyncStream>
+boost::system::error_code ReadHeader(BasicConnection<AsyncStream>& connection, ReplyParser& parser,
+                                     std::string& statusLine) {
+    HeaderAssembly assembly(parser, statusLine);
+    while (true) {
+        if (auto result = assembly.Take(connection.Buffer())) return *result;
+        boost::system::error_code error = connection.ReadSome();
+        if (error == boost::asio::error::eof) return assembly.Closed(connection.Buffer());
+        if (error) return error;
+    }
+}
 
 }  // namespace tolvex::update

@@ -2,12 +2,8 @@
 
 #include <boost/asio/error.hpp>
 #include <boost/beast/http/error.hpp>
-#include <boost/beast/http/read.hpp>
-#include <boost/beast/http/rfc7230.hpp>
-#include <optional>
 
 #include "charset.h"
-#include "header_reader.h"
 #include "socket_error.h"
 
 namespace tolvex::update {
@@ -27,14 +23,6 @@ bool IsClosed(const error_code& error) {
 bool IsStartLineError(const error_code& error) {
     return error == http::error::bad_version || error == http::error::bad_status ||
            error == http::error::bad_reason;
-}
-
-// Connection and Proxy-Connection list tokens; "close" ends the connection in any case.
-bool SaysClose(beast::string_view value) {
-    for (auto token : http::token_list{value}) {
-        if (beast::iequals(token, "close")) return true;
-    }
-    return false;
 }
 
 // A status line's bytes as text: kept when they are UTF-8 already, else read as ISO-8859-1, so
@@ -60,52 +48,36 @@ std::string StartLineFailure(std::string_view line) {
 
 }  // namespace
 
-Reply ReadReply(Connection& connection, Connection::Deadline deadline,
-                const std::function<void(std::string_view)>& onSetCookie) {
-    auto& stream = connection.Stream();
-    auto& buffer = connection.Buffer();
-    stream.expires_at(deadline);
-    bool receivedAny = false;
+namespace reply_steps {
 
-    std::optional<ReplyParser> parser;
-    std::string statusLine;
-    while (true) {
-        parser.emplace();
-        parser->body_limit(kBodyLimit);
-        error_code error = ReadHeader(connection, *parser, statusLine);
-        if (error) {
-            if (IsStartLineError(error)) throw ExchangeFailure(StartLineFailure(statusLine));
-            bool nothing =
-                !receivedAny && !parser->got_some() && statusLine.empty() && buffer.size() == 0;
-            bool lost = IsClosed(error) || error == asio::error::connection_reset;
-            if (nothing && lost) throw ClosedBeforeReply(ExchangeErrorMessage(error));
-            throw ExchangeFailure(ExchangeErrorMessage(error));
-        }
-        receivedAny = true;
-        if (parser->Status() != 100) break;
-    }
+void ThrowHeaderFailure(const error_code& error, const std::string& statusLine,
+                        bool nothingReceived) {
+    if (IsStartLineError(error)) throw ExchangeFailure(StartLineFailure(statusLine));
+    const bool lost = IsClosed(error) || error == asio::error::connection_reset;
+    if (nothingReceived && lost) throw ClosedBeforeReply(ExchangeErrorMessage(error));
+    throw ExchangeFailure(ExchangeErrorMessage(error));
+}
 
-    for (const auto& field : parser->Fields()) {
+void HandOverSetCookies(const ReplyParser& parser, const SetCookieSink& onSetCookie) {
+    for (const auto& field : parser.Fields()) {
         if (beast::iequals(field.name, "Set-Cookie")) onSetCookie(field.value);
     }
+}
 
-    if (!parser->is_done()) {
-        error_code error = connection.Await(
-            [&](auto handler) { http::async_read(stream, buffer, *parser, std::move(handler)); });
-        if (error) throw ExchangeFailure(ExchangeErrorMessage(error));
-    }
-
+Reply Finish(ReplyParser& parser, const std::string& statusLine) {
     Reply reply;
-    reply.status = parser->Status();
+    reply.status = parser.Status();
     reply.statusLine = StatusLineText(statusLine);
-    reply.contentType = std::string(parser->Value("Content-Type"));
+    reply.contentType = std::string(parser.Value("Content-Type"));
     // After an informational reply other than 100 the final one may still be on its way, and
-    // would be read as the reply to the next request.
-    reply.keepAlive = reply.status >= 200 && parser->keep_alive() &&
-                      !SaysClose(parser->Value("Proxy-Connection"));
-    reply.body = std::move(parser->Body());
+    // would be read as the reply to the next request. Beast's parser reads a "close" token in
+    // Proxy-Connection as in Connection.
+    reply.keepAlive = reply.status >= 200 && parser.keep_alive();
+    reply.body = std::move(parser.Body());
     return reply;
 }
+
+}  // namespace reply_steps
 
 std::string ExchangeErrorMessage(const error_code& error) {
     if (IsClosed(error)) return "Connection Closed Gracefully.";

@@ -1,10 +1,14 @@
 #pragma once
 
+#include <boost/beast/http/read.hpp>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "connection.h"
+#include "header_reader.h"
+#include "reply_parser.h"
 #include "update_client.h"
 
 namespace tolvex::update {
@@ -28,18 +32,56 @@ class ClosedBeforeReply : public ExchangeFailure {
     using ExchangeFailure::ExchangeFailure;
 };
 
+using SetCookieSink = std::function<void(std::string_view)>;
+
+// The message of a failed step of sending the request or reading the reply: a close, the
+// deadline ("Read timed out."), a limit, a malformed reply, else the socket error's.
+std::string ExchangeErrorMessage(const boost::system::error_code& error);
+
+// The steps of ReadReply that need no stream.
+namespace reply_steps {
+// Throws the failure of a header that could not be read: ClosedBeforeReply when nothing of a
+// reply had come (nothingReceived) and the stream was closed or reset.
+[[noreturn]] void ThrowHeaderFailure(const boost::system::error_code& error,
+                                     const std::string& statusLine, bool nothingReceived);
+void HandOverSetCookies(const ReplyParser& parser, const SetCookieSink& onSetCookie);
+Reply Finish(ReplyParser& parser, const std::string& statusLine);
+}  // namespace reply_steps
+
 // Reads the reply to the request just sent, before deadline: skips 100 Continue replies,
 // hands the value of every Set-Cookie field of the final reply to onSetCookie before the body
 // is read, and reads the body as its framing says. Returns any status; judging it is the
 // caller's. Throws ClosedBeforeReply when nothing arrived, and ExchangeFailure for a status
 // line without a readable code (its message that line), a close before the reply is complete,
-// a socket error, the deadline, a malformed reply or a body above kBodyLimit. After a throw
+// a stream error, the deadline, a malformed reply or a body above kBodyLimit. After a throw
 // the connection is in no state to be reused.
-Reply ReadReply(Connection& connection, Connection::Deadline deadline,
-                const std::function<void(std::string_view)>& onSetCookie);
+template <class AsyncStream>
+Reply ReadReply(BasicConnection<AsyncStream>& connection, Deadline deadline,
+                const SetCookieSink& onSetCookie) {
+    connection.ExpireAt(deadline);
+    std::optional<ReplyParser> parser;
+    std::string statusLine;
+    bool receivedAny = false;
+    do {
+        parser.emplace();
+        parser->body_limit(kBodyLimit);
+        if (auto error = ReadHeader(connection, *parser, statusLine)) {
+            const bool nothing = !receivedAny && !parser->got_some() && statusLine.empty() &&
+                                 connection.Buffer().size() == 0;
+            reply_steps::ThrowHeaderFailure(error, statusLine, nothing);
+        }
+        receivedAny = true;
+    } while (parser->Status() == 100);
 
-// The message of a failed step of sending the request or reading the reply: a close, the
-// deadline ("Read timed out."), a limit, a malformed reply, else the socket error's.
-std::string ExchangeErrorMessage(const boost::system::error_code& error);
+    reply_steps::HandOverSetCookies(*parser, onSetCookie);
+    if (!parser->is_done()) {
+        auto error = connection.Await([&](auto handler) {
+            boost::beast::http::async_read(connection.Stream(), connection.Buffer(), *parser,
+                                           std::move(handler));
+        });
+        if (error) throw ExchangeFailure(ExchangeErrorMessage(error));
+    }
+    return reply_steps::Finish(*parser, statusLine);
+}
 
 }  // namespace tolvex::update

@@ -1,16 +1,11 @@
 #include "update_client.h"
 
-#include <boost/asio/error.hpp>
-
-#include "charset.h"
 #include "connection.h"
 #include "cookie_jar.h"
+#include "exchange.h"
 #include "input_check.h"
-#include "marker_scan.h"
-#include "reply_reader.h"
 #include "request_target.h"
 #include "request_writer.h"
-#include "result_outcome.h"
 
 namespace tolvex::update {
 
@@ -22,7 +17,7 @@ struct UpdateClient::Impl {
     Connection connection;
 
     Reply Exchange(const std::string& target);
-    Reply SendAndRead(const std::string& target);
+    Reply SendRequest(const std::string& target);
 };
 
 UpdateClient::UpdateClient(ExchangeSettings settings, LocalClock clock, TimeStampFormat format)
@@ -36,11 +31,7 @@ UpdateClient::~UpdateClient() = default;
 
 UpdateOutcome UpdateClient::RunUpdate(UpdateMode mode, const UpdateFields& fields) {
     if (auto missing = CheckFields(mode, fields)) return *missing;
-    Reply reply = impl_->Exchange(RequestTarget(fields));
-    if (reply.status < 200 || reply.status > 299) throw ExchangeFailure(reply.statusLine);
-    std::string text = DecodeToUtf8(std::move(reply.body), CharsetOf(reply.contentType));
-    std::string code = ScanResultCode(text);
-    return OutcomeForCode(code, impl_->clock(), impl_->format, std::move(text));
+    return OutcomeOfReply(impl_->Exchange(RequestTarget(fields)), impl_->clock, impl_->format);
 }
 
 Reply UpdateClient::Impl::Exchange(const std::string& target) {
@@ -51,40 +42,25 @@ Reply UpdateClient::Impl::Exchange(const std::string& target) {
         connection.Open(settings.serviceHost, settings.port, settings.connectTimeout);
     }
     try {
-        return SendAndRead(target);
+        return SendRequest(target);
     } catch (const ClosedBeforeReply&) {
         if (!reused) throw;
     }
     // It closed between the look and the request, before any byte of a reply: the GET is
     // idempotent, so it goes once more, on a new connection.
     connection.Open(settings.serviceHost, settings.port, settings.connectTimeout);
-    return SendAndRead(target);
+    return SendRequest(target);
 }
 
-Reply UpdateClient::Impl::SendAndRead(const std::string& target) {
+Reply UpdateClient::Impl::SendRequest(const std::string& target) {
     auto now = CookieJar::Clock::now();
     std::string cookieHeader = cookies.CookieHeader(settings.serviceHost, kUpdatePath, false, now);
     std::string request =
         RequestBytes(target, HostFieldValue(settings.serviceHost, settings.port), cookieHeader);
-    auto deadline = Connection::Deadline::clock::now() + settings.replyTimeout;
-    try {
-        if (auto error = connection.Write(request, deadline)) {
-            bool lost = error == boost::asio::error::broken_pipe ||
-                        error == boost::asio::error::connection_reset;
-            std::string message = ExchangeErrorMessage(error);
-            if (lost) throw ClosedBeforeReply(message);
-            throw ExchangeFailure(message);
-        }
-        Reply reply = ReadReply(connection, deadline, [&](std::string_view setCookie) {
-            cookies.SetCookie(setCookie, settings.serviceHost, kUpdatePath,
-                              CookieJar::Clock::now());
-        });
-        if (!reply.keepAlive) connection.Close();
-        return reply;
-    } catch (...) {
-        connection.Close();
-        throw;
-    }
+    auto deadline = Deadline::clock::now() + settings.replyTimeout;
+    return SendAndRead(connection, request, deadline, [&](std::string_view setCookie) {
+        cookies.SetCookie(setCookie, settings.serviceHost, kUpdatePath, CookieJar::Clock::now());
+    });
 }
 
 }  // namespace tolvex::update

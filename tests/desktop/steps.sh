@@ -1,6 +1,13 @@
-# Steps shared by the end-to-end tests, which drive the real client from outside with xdotool as
-# a user would. Sourced; the test sets tmp (a temporary folder, removed by the test) first.
-# StartClient sets clientPid; the test adds its own processes to pids, which Cleanup ends.
+# The generic steps of the end-to-end tests, which drive a real client from outside with xdotool
+# as a user would, whatever toolkit draws it: waits, finding X windows, clicks and keys,
+# screenshots, the tray. Sourced first, before the driver of the front end under test
+# (qt-driver.sh, win32/driver.sh), which starts the client, sets clientPid and defines what only
+# it can tell:
+#   ClientWindows   prints the client's visible X windows
+#   FindMenu        prints the client's open popup menu, and fails while there is none
+#   TrayIcon        prints the X window of the client's icon in an XEmbed tray host (trayer)
+# The test sets tmp (a temporary folder, removed by Cleanup) before sourcing, and adds its own
+# processes to pids, which Cleanup ends.
 
 shots="$PWD/screenshots"
 pids=()
@@ -55,35 +62,21 @@ Shot() {
   if [ -n "${2:-}" ]; then convert "$shots/$1.png" -crop "$2" +repage "$shots/$1.png"; fi
 }
 
-# StartClient CLIENT DIR [NAME=VALUE...]: a copy of the program in DIR, so tolvex.ini lands
-# beside it, started on the X display with the variables given; its output goes to
-# $tmp/client.log.
-StartClient() {
-  mkdir -p "$2"
-  cp "$1" "$2/tolvex-client"
-  (cd "$2" && exec env QT_QPA_PLATFORM=xcb "${@:3}" ./tolvex-client) >"$tmp/client.log" 2>&1 &
-  clientPid=$!
-  clientMayEnd=
-  pids+=("$clientPid")
+# Waits until the client has ended, and sets status to its exit code.
+WaitForClientEnd() {
+  clientMayEnd=1
+  WaitUntil "the client ends" Not kill -0 "$clientPid"
+  status=0
+  wait "$clientPid" || status=$?
 }
 # Waits until the client has ended and fails unless it ended with code 0.
 ClientEnds() {
-  clientMayEnd=1
-  WaitUntil "the client ends" Not kill -0 "$clientPid"
-  local status=0
-  wait "$clientPid" || status=$?
+  WaitForClientEnd
   [ "$status" = 0 ] || Fail "the client ended with code $status"
-}
-# Sets main to the client's main window once it is shown and active.
-FindMainWindow() {
-  WaitUntil "the main window is shown" xdotool search --onlyvisible --pid "$clientPid" --name '^Tolvex Client$'
-  main=$(xdotool search --onlyvisible --pid "$clientPid" --name '^Tolvex Client$' | head -1)
-  WaitUntil "the main window is active" IsActive "$main"
 }
 
 # Without an id xwininfo would wait for a click on a window, so an empty one fails at once.
 Viewable() { [ -n "$1" ] && xwininfo -id "$1" 2>/dev/null | grep -q 'Map State: IsViewable'; }
-ClientWindows() { xdotool search --onlyvisible --pid "$clientPid" 2>/dev/null || true; }
 WindowType() { xprop -id "$1" _NET_WM_WINDOW_TYPE; }
 # Prints the one visible window of the client whose _NET_WM_WINDOW_TYPE names TYPE.
 FindWindowOfType() {
@@ -113,17 +106,6 @@ Iconic() { xprop -id "$1" WM_STATE | grep -qi iconic; }
 # The X server handles the motion before the click either way.
 # ClickAt X Y [BUTTON]: the left button unless another is given.
 ClickAt() { xdotool mousemove "$1" "$2" click "${3:-1}"; }
-# Prints the client's open menu: a window that bypasses the window manager, neither the tray
-# icon nor a tooltip (Qt marks its menus' window type inconsistently, so that is not asked).
-FindMenu() {
-  local w
-  for w in $(ClientWindows); do
-    [ "$w" = "${icon:-}" ] && continue
-    WindowType "$w" | grep -q _NET_WM_WINDOW_TYPE_TOOLTIP && continue
-    xwininfo -id "$w" | grep -q 'Override Redirect State: yes' && { echo "$w"; return 0; }
-  done
-  return 1
-}
 # Prints a menu that a tray host opened for the icon: a window on the screen that bypasses the
 # window manager and is high enough for two entries (a tooltip is not; GTK keeps a tiny helper
 # window off the screen, and marks its menus with no process).
@@ -148,16 +130,11 @@ ChooseFromMenu() {
   WaitUntil "the menu closes" Not Viewable "$menu"
 }
 
-# The icon is the client's window that an XEmbed tray host (trayer) has embedded in one of its
-# own.
-TrayIcon() {
-  local w t
-  for w in $(ClientWindows); do
-    for t in $(xdotool search --class trayer); do
-      xwininfo -tree -id "$t" | grep -q "^ *$(printf '0x%x' "$w") " && { echo "$w"; return 0; }
-    done
-  done
-  return 1
+IconStill() {
+  local before
+  before=$(Geometry "$icon")
+  sleep 0.3
+  [ "$(Geometry "$icon")" = "$before" ]
 }
 # Sets icon, iconMidX and iconMidY once the icon sits still in the tray: the host may move it
 # once more after embedding it.
@@ -165,16 +142,12 @@ FindTrayIcon() {
   local x y w h
   WaitUntil "the icon sits in the tray" TrayIcon
   icon=$(TrayIcon)
-  IconStill() {
-    local before
-    before=$(Geometry "$icon")
-    sleep 0.3
-    [ "$(Geometry "$icon")" = "$before" ]
-  }
   WaitUntil "the icon sits still" IconStill
   read -r x y w h < <(Geometry "$icon")
   iconMidX=$((x + w / 2)) iconMidY=$((y + h / 2))
 }
+# Opens the tray menu as a user does: the right button, pressed and released over the icon.
+OpenTrayMenu() { ClickAt "$iconMidX" "$iconMidY" 3; }
 StartTrayer() {
   trayer --edge bottom --align right --widthtype pixel --width 96 --height 28 \
     --transparent false --SetDockType true >/dev/null 2>&1 &

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <iterator>
 
 #include "settings.h"
 
@@ -27,7 +28,7 @@ int main(int argc, char** argv) {
             return 0;
         }
         // The program, "save", the executable, the texts, the password, the flag and "keep".
-        const std::size_t saveArgs = 3 + kTextKeys.size() + 2;
+        const std::size_t saveArgs = 3 + std::size(kTextKeys) + 2;
         const bool keep = static_cast<std::size_t>(argc) == saveArgs + 1 &&
                           std::strcmp(argv[saveArgs], "keep") == 0;
         if ((static_cast<std::size_t>(argc) == saveArgs || keep) &&

@@ -9,6 +9,8 @@
 namespace tolvex::update {
 namespace {
 
+using namespace std::string_literals;
+
 struct ScanCase {
     const char* name;
     std::string text;
@@ -111,6 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"NoneIsLatin1", "\xE9\x80", "", "\xC3\xA9\xC2\x80"},
         DecodeCase{"AsciiAsLatin1", "<meta> 0123456789", "", "<meta> 0123456789"},
         DecodeCase{"HighByteAfterAscii", "0123456789\xE9", "latin1", "0123456789\xC3\xA9"},
+        DecodeCase{"LowestHighByteAfterAscii", "0123456789\x80", "", "0123456789\xC2\x80"},
         DecodeCase{"Latin1", "\xFF", "ISO-8859-1", "\xC3\xBF"},
         DecodeCase{"Big5", "\xBA\xF4", "BIG5", "網"},
         DecodeCase{"Utf8", "\xE7\xB6\xB2", "utf-8", "網"},
@@ -131,7 +134,31 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"SixByteForm", "\xFC\x84\x80\x80\x80\x80", "utf-8", Fffd(6)},
         DecodeCase{"Surrogate", "\xED\xA0\x80", "utf-8", Fffd(3)},
         DecodeCase{"Overlong", "\xC0\xAF", "utf-8", Fffd(2)},
+        DecodeCase{"OverlongThreeByte", "\xE0\x9F\xBF", "utf-8", Fffd(3)},
+        // U+0800, Thai ก and 😀: the lowest continuation bytes after a lead of narrowed range.
+        DecodeCase{"LowContinuationBytes", "\xE0\xA0\x80\xE0\xB8\x81\xF0\x9F\x98\x80", "utf-8",
+                   "\xE0\xA0\x80\xE0\xB8\x81\xF0\x9F\x98\x80"},
         DecodeCase{"LargestCodePoint", "\xF4\x8F\xBF\xBF", "UTF8", "\xF4\x8F\xBF\xBF"},
+        // UTF-16 and UTF-32 need no converter and decode alike everywhere.
+        DecodeCase{"Utf16WithoutMarkIsLittleEndian", "A\0\xB2\x7D"s, "UTF-16", "A網"},
+        DecodeCase{"Utf16BigEndianMark", "\xFE\xFF\0A\x7D\xB2"s, "utf-16", "A網"},
+        DecodeCase{"Utf16LittleEndianMark", "\xFF\xFE\xB2\x7D"s, "utf-16", "網"},
+        DecodeCase{"Utf16BeKeepsTheMark", "\xFE\xFF\0A"s, "utf-16be",
+                   "\xEF\xBB\xBF"
+                   "A"},
+        DecodeCase{"Ucs2", "A\0"s, "ucs-2", "A"},
+        DecodeCase{"Utf16SurrogatePair", "\x3D\xD8\x00\xDE"s, "utf-16le", "😀"},
+        DecodeCase{"Utf16UnpairedSurrogates",
+                   "\x3D\xD8"
+                   "A\0\x00\xDE"s,
+                   "utf-16le", kFffd + "A" + kFffd},
+        DecodeCase{"Utf16OddByteAtEnd", "A\0B"s, "utf-16", "A" + kFffd},
+        DecodeCase{"Utf32WithoutMarkIsLittleEndian", "A\0\0\0"s, "utf-32", "A"},
+        DecodeCase{"Utf32BigEndianMark", "\0\0\xFE\xFF\0\0\x7D\xB2"s, "utf-32", "網"},
+        DecodeCase{"Ucs4IsBigEndian", "\0\x01\xF6\x00"s, "UCS-4", "😀"},
+        DecodeCase{"Ucs4AboveU10FFFF", "\0\x11\0\0\0\0\0A"s, "UCS-4", kFffd + "A"},
+        DecodeCase{"Utf32Surrogate", "\0\xD8\0\0"s, "utf-32le", kFffd},
+        DecodeCase{"Utf32CutAtEnd", "A\0\0\0B\0"s, "ucs-4le", "A" + kFffd},
         DecodeCase{"UnknownIsLatin1", "\xE9", "x-unknown", "\xC3\xA9"},
         DecodeCase{"OptionsAreNoCharset", "\xE9", "UTF-8//IGNORE", "\xC3\xA9"},
         DecodeCase{"LongerThanOneRound", std::string(10000, '\xE9'), "windows-1252",
@@ -143,12 +170,12 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 #ifndef _WIN32
-// glibc's iconv turns UCS-4 above U+10FFFF into a 4-byte form that is not UTF-8; the code pages
-// of Windows know no UCS-4.
+// Charsets that only iconv serves: ISO 646-FR ("{" is é), and a cut at the end that the Windows
+// code page 54936 treats otherwise.
 INSTANTIATE_TEST_SUITE_P(ConverterOutput, DecodeTest,
-                         ::testing::Values(DecodeCase{"Ucs4AboveU10FFFF",
-                                                      std::string("\0\x11\0\0\0\0\0A", 8), "UCS-4",
-                                                      Fffd(4) + "A"}),
+                         ::testing::Values(DecodeCase{"LowerCaseZInName", "{", "nf_z_62-010", "é"},
+                                           DecodeCase{"CutAtEnd", "a\x81\x30", "gb18030",
+                                                      "a" + kFffd}),
                          [](const auto& info) { return std::string(info.param.name); });
 #endif
 

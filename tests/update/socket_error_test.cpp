@@ -21,6 +21,7 @@ TEST(SocketErrorTest, WindowsNumbersOnEveryPlatform) {
         {e::connection_refused, "Socket Error # 10061\r\nConnection refused."},
         {e::timed_out, "Socket Error # 10060\r\nConnection timed out."},
         {e::connection_reset, "Socket Error # 10054\r\nConnection reset by peer."},
+        {e::broken_pipe, "Socket Error # 10054\r\nConnection reset by peer."},
         {e::connection_aborted, "Socket Error # 10053\r\nSoftware caused connection abort."},
         {e::network_unreachable, "Socket Error # 10051\r\nNetwork is unreachable."},
         {e::network_down, "Socket Error # 10050\r\nNetwork is down."},

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "reply_cases.h"
 #include "scripted_http_server.h"
 #include "test_socket.h"
 #include "under_wine.h"
@@ -18,31 +19,22 @@ using namespace std::string_literals;
 using testsupport::ConnectionScript;
 using testsupport::NativeSocket;
 using testsupport::ScriptedHttpServer;
+using namespace cases;
 
-LocalDateTime FixedTime() { return {2026, 3, 7, 9, 5}; }
+// The loopback service's part in a failure case.
+ConnectionScript ScriptOf(const FailureCase& c) {
+    ConnectionScript script = ConnectionScript().ReadRequest();
+    if (c.pauseAfter != 0) {
+        script.Send(c.reply.substr(0, c.pauseAfter)).Pause(50ms).Send(c.reply.substr(c.pauseAfter));
+    } else if (!c.reply.empty()) {
+        script.Send(c.reply);
+    }
+    if (c.ending == Ending::Close) script.Close();
+    if (c.ending == Ending::Reset) script.Reset();
+    return script;
+}
 
 UpdateFields Fields() { return {"myhost", "tolvex.example", "me", "secret"}; }
-
-std::string Ok(std::string_view body, std::string_view fields = "") {
-    return "HTTP/1.1 200 OK\r\n" + std::string(fields) +
-           "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + std::string(body);
-}
-
-std::string Page(char code) {
-    return std::string("<html><head>\r\n<meta name=\"repy\" content=\"") + code +
-           "\">\r\n</head></html>";
-}
-
-// A success reply whose header, from the status line to the empty line, is headerSize bytes.
-std::string OkWithHeaderOf(std::size_t headerSize, std::string_view body) {
-    const std::string start =
-        "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\nX-Pad: ";
-    const std::string end = "\r\n\r\n";
-    return start + std::string(headerSize - start.size() - end.size(), 'p') + end +
-           std::string(body);
-}
-
-constexpr std::size_t kOneMiB = 1024 * 1024;
 
 class UpdateClientTest : public ::testing::Test {
   protected:
@@ -104,17 +96,6 @@ TEST_F(UpdateClientTest, MissingInputSendsNothing) {
     EXPECT_EQ(server_.ConnectionCount(), 0);
 }
 
-struct ReplyCase {
-    const char* name;
-    std::string reply;  // sent after the request, then the connection is closed
-    OutcomeKind kind;
-    std::string text;
-    std::string replyText;
-    TimeStampFormat format{};
-};
-
-void PrintTo(const ReplyCase& c, std::ostream* out) { *out << c.name; }
-
 class ReplyTest : public UpdateClientTest, public ::testing::WithParamInterface<ReplyCase> {};
 
 TEST_P(ReplyTest, GivesTheOutcome) {
@@ -127,69 +108,8 @@ TEST_P(ReplyTest, GivesTheOutcome) {
     EXPECT_EQ(outcome.ReplyText, c.replyText);
 }
 
-const std::string kSuccess = "2026/03/07 09:05 更新成功";
-
-INSTANTIATE_TEST_SUITE_P(
-    Framings, ReplyTest,
-    ::testing::Values(
-        ReplyCase{"ContentLength", Ok(Page('0')), OutcomeKind::ShowStatus, kSuccess, Page('0')},
-        ReplyCase{"RegionalSeparators", Ok(Page('0')), OutcomeKind::ShowStatus,
-                  "2026-03-07 09.05 更新成功", Page('0'), TimeStampFormat{"-", "."}},
-        ReplyCase{"Chunked",
-                  "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
-                  "5\r\n<meta\r\n15;ext=1\r\n name=\"repy\" content=\r\n3\r\n\"3\"\r\n0\r\n"
-                  "Trailer: x\r\n\r\n",
-                  OutcomeKind::ShowStatus, "帳號密碼錯誤", "<meta name=\"repy\" content=\"3\""},
-        ReplyCase{"CloseDelimited", "HTTP/1.1 200 OK\r\n\r\n" + Page('1'), OutcomeKind::ShowStatus,
-                  "網域名稱錯誤", Page('1')},
-        ReplyCase{"ContinueThenReply", "HTTP/1.1 100 Continue\r\nX-A: b\r\n\r\n" + Ok(Page('0')),
-                  OutcomeKind::ShowStatus, kSuccess, Page('0')},
-        ReplyCase{"LineFeedsAlone",
-                  "HTTP/1.1 200 OK\nContent-Length: " + std::to_string(Page('3').size()) +
-                      "\r\n\n" + Page('3'),
-                  OutcomeKind::ShowStatus, "帳號密碼錯誤", Page('3')},
-        ReplyCase{"NoContent", "HTTP/1.1 204 No Content\r\n\r\n", OutcomeKind::ShowStatus,
-                  "未知錯誤", ""},
-        // The code is the number after the first space, whatever surrounds it.
-        ReplyCase{"NoReason", "HTTP/1.1 200\r\n\r\n" + Page('3'), OutcomeKind::ShowStatus,
-                  "帳號密碼錯誤", Page('3')},
-        ReplyCase{"OtherVersionSpelling", "http/1.1 200 OK\r\n\r\n" + Page('3'),
-                  OutcomeKind::ShowStatus, "帳號密碼錯誤", Page('3')},
-        ReplyCase{"EmptyBody", Ok(""), OutcomeKind::ShowStatus, "未知錯誤", ""},
-        ReplyCase{"NoMarker", Ok("<html>hi</html>"), OutcomeKind::ShowStatus, "未知錯誤",
-                  "<html>hi</html>"},
-        ReplyCase{"UnknownCodeKeepsStatus", Ok(Page('7')), OutcomeKind::KeepStatus, "", Page('7')},
-        ReplyCase{"NoCharsetIsLatin1", Ok("caf\xE9 " + Page('0')), OutcomeKind::ShowStatus,
-                  kSuccess, "caf\xC3\xA9 " + Page('0')},
-        ReplyCase{"Big5", Ok("\xBA\xF4" + Page('0'), "Content-Type: text/html; CHARSET=big5\r\n"),
-                  OutcomeKind::ShowStatus, kSuccess, "網" + Page('0')},
-        ReplyCase{"QuotedCharset",
-                  Ok("\xE7\xB6\xB2" + Page('0'), "Content-Type: text/html;charset=\"UTF-8\"\r\n"),
-                  OutcomeKind::ShowStatus, kSuccess, "網" + Page('0')},
-        ReplyCase{"InvalidBytesNeverFail",
-                  Ok("\xFF\xFE" + Page('0'), "Content-Type: text/html; charset=utf-8\r\n"),
-                  OutcomeKind::ShowStatus, kSuccess, "\xEF\xBF\xBD\xEF\xBF\xBD" + Page('0')},
-        // Only the whole header has a limit, whatever the length of one field.
-        ReplyCase{"FieldsAbove64KiB",
-                  Ok("\xBA\xF4" + Page('0'), "X-Pad: " + std::string(70000, 'a') +
-                                                 "\r\nSet-Cookie: big=" + std::string(70000, 'b') +
-                                                 "\r\nContent-Type: text/html; x=" +
-                                                 std::string(70000, 'c') + "; charset=big5\r\n"),
-                  OutcomeKind::ShowStatus, kSuccess, "網" + Page('0')},
-        ReplyCase{"HeaderOfExactlyOneMiB", OkWithHeaderOf(kOneMiB, Page('0')),
-                  OutcomeKind::ShowStatus, kSuccess, Page('0')},
-        ReplyCase{"UndecodableCharsetIsLatin1",
-                  Ok("\xE9" + Page('0'), "Content-Type: text/html; charset=x-no-such\r\n"),
-                  OutcomeKind::ShowStatus, kSuccess, "\xC3\xA9" + Page('0')}),
-    [](const auto& info) { return std::string(info.param.name); });
-
-struct FailureCase {
-    const char* name;
-    ConnectionScript script;
-    std::string message;
-};
-
-void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.name; }
+INSTANTIATE_TEST_SUITE_P(Framings, ReplyTest, ::testing::ValuesIn(cases::ReplyCases()),
+                         cases::kCaseName);
 
 class FailureTest : public UpdateClientTest, public ::testing::WithParamInterface<FailureCase> {};
 
@@ -198,94 +118,24 @@ TEST_P(FailureTest, FailsWithTheMessage) {
         GTEST_SKIP() << "Wine reports a reset that follows data as an orderly close; "
                         "Windows itself reports the reset";
     }
-    server_.AddConnection(GetParam().script);
+    server_.AddConnection(ScriptOf(GetParam()));
     UpdateClient client = MakeClient(Settings(300ms));
     EXPECT_EQ(FailureOf(client), GetParam().message);
 }
+
+INSTANTIATE_TEST_SUITE_P(Replies, FailureTest, ::testing::ValuesIn(cases::FailureCases()),
+                         cases::kCaseName);
 
 ConnectionScript Answer(std::string reply) {
     return ConnectionScript().ReadRequest().Send(std::move(reply));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Replies, FailureTest,
-    ::testing::Values(
-        FailureCase{
-            "RedirectNotFollowed",
-            Answer("HTTP/1.1 302 Found\r\nLocation: /elsewhere\r\nContent-Length: 0\r\n\r\n"),
-            "HTTP/1.1 302 Found"},
-        FailureCase{"ServerErrorBodyNotScanned",
-                    Answer("HTTP/1.1 500 Internal Server Error\r\nContent-Length: " +
-                           std::to_string(Page('0').size()) + "\r\n\r\n" + Page('0')),
-                    "HTTP/1.1 500 Internal Server Error"},
-        FailureCase{"UnauthorizedNotAnswered",
-                    Answer("HTTP/1.0 401 Unauthorized\r\nWWW-Authenticate: Basic\r\n\r\n").Close(),
-                    "HTTP/1.0 401 Unauthorized"},
-        FailureCase{"ReasonInUtf8",
-                    Answer("HTTP/1.1 500 Ori\xC3\xABntatie\r\nContent-Length: 0\r\n\r\n"),
-                    "HTTP/1.1 500 Ori\xC3\xABntatie"},
-        FailureCase{"ReasonInLatin1",
-                    Answer("HTTP/1.1 404 Nicht gef\xFCnden\r\nContent-Length: 0\r\n\r\n"),
-                    "HTTP/1.1 404 Nicht gef\xC3\xBCnden"},
-        FailureCase{"OtherInformational", Answer("HTTP/1.1 101 Switching Protocols\r\n\r\n"),
-                    "HTTP/1.1 101 Switching Protocols"},
-        FailureCase{"StatusWithoutCode", Answer("HTTP/1.1 OK\r\n\r\n"), "HTTP/1.1 OK"},
-        FailureCase{"StatusWithoutReason", Answer("HTTP/1.1 404\r\nContent-Length: 0\r\n\r\n"),
-                    "HTTP/1.1 404"},
-        FailureCase{"StatusAsReceived", Answer("HTTP/2 503  Busy now\r\nContent-Length: 0\r\n\r\n"),
-                    "HTTP/2 503  Busy now"},
-        // A NUL would end the message wherever it is read as a C string.
-        FailureCase{"NulInStatusLine",
-                    Answer("HTTP/1.1 500 Bad\0Thing\r\nContent-Length: 0\r\n\r\n"s),
-                    "HTTP/1.1 500 Bad\xEF\xBF\xBDThing"},
-        FailureCase{"NulAsStatusLine", Answer("\0\r\n\r\n"s).Close(), "\xEF\xBF\xBD"},
-        FailureCase{"EmptyStatusLine", Answer("\r\nHTTP/1.1 200 OK\r\n\r\n").Close(),
-                    "Malformed reply from the service: empty status line."},
-        FailureCase{"NoStatusLine", Answer("<html>hello</html>\nmore").Close(),
-                    "<html>hello</html>"},
-        FailureCase{"ClosedBeforeReply", ConnectionScript().ReadRequest().Close(),
-                    "Connection Closed Gracefully."},
-        FailureCase{"ClosedInHeader", Answer("HTTP/1.1 200 OK\r\nContent-Le").Close(),
-                    "Connection Closed Gracefully."},
-        FailureCase{"ClosedInBody",
-                    Answer("HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\nab").Close(),
-                    "Connection Closed Gracefully."},
-        FailureCase{"ClosedInChunk",
-                    Answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n9\r\nab").Close(),
-                    "Connection Closed Gracefully."},
-        FailureCase{"Reset", ConnectionScript().ReadRequest().Reset(),
-                    "Socket Error # 10054\r\nConnection reset by peer."},
-        FailureCase{"ResetInBody",
-                    Answer("HTTP/1.1 200 OK\r\nContent-Length: 99\r\n\r\nab").Reset(),
-                    "Socket Error # 10054\r\nConnection reset by peer."},
-        FailureCase{"HugeContentLength",
-                    Answer("HTTP/1.1 200 OK\r\nContent-Length: 99999999999999\r\n\r\n"),
-                    "The reply is larger than 16 MiB."},
-        FailureCase{
-            "HugeCloseDelimitedBody",
-            Answer("HTTP/1.1 200 OK\r\n\r\n" + std::string(16 * 1024 * 1024 + 1, 'x')).Close(),
-            "The reply is larger than 16 MiB."},
-        FailureCase{"HugeHeader",
-                    Answer("HTTP/1.1 200 OK\r\nX-Big: " + std::string(1024 * 1024, 'x') + "\r\n"),
-                    "The reply's header is larger than 1 MiB."},
-        // The last byte that makes the header too long arrives in a read of its own.
-        FailureCase{"HeaderOneByteOverOneMiB",
-                    [] {
-                        const std::string reply = OkWithHeaderOf(kOneMiB + 1, "");
-                        return ConnectionScript()
-                            .ReadRequest()
-                            .Send(reply.substr(0, kOneMiB - 1))
-                            .Pause(50ms)
-                            .Send(reply.substr(kOneMiB - 1));
-                    }(),
-                    "The reply's header is larger than 1 MiB."},
-        FailureCase{"BadChunkSize",
-                    Answer("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n"),
-                    "Malformed reply from the service: bad chunk."},
-        FailureCase{"NeverAnswers", ConnectionScript().ReadRequest(), "Read timed out."},
-        FailureCase{"Trickles", ConnectionScript().ReadRequest().Trickle(Ok(Page('0')), 50ms),
-                    "Read timed out."}),
-    [](const auto& info) { return std::string(info.param.name); });
+// Time itself, which the in-memory stream has not: a reply that keeps coming, too slowly.
+TEST_F(UpdateClientTest, TrickleTimesOut) {
+    server_.AddConnection(ConnectionScript().ReadRequest().Trickle(Ok(Page('0')), 50ms));
+    UpdateClient client = MakeClient(Settings(300ms));
+    EXPECT_EQ(FailureOf(client), "Read timed out.");
+}
 
 TEST_F(UpdateClientTest, RefusedConnection) {
     std::uint16_t port = 0;
@@ -296,7 +146,8 @@ TEST_F(UpdateClientTest, RefusedConnection) {
 
 TEST_F(UpdateClientTest, FailingReplyStoresItsCookieAndKeepsTheConnection) {
     server_.AddConnection(
-        Answer("HTTP/1.1 403 Forbidden\r\nSet-Cookie: sid=abc\r\nContent-Length: 0\r\n\r\n")
+        Answer("HTTP/1.1 403 Forbidden\r\nSet-Cookie: s=1; Secure\r\nSet-Cookie: sid=abc\r\n"
+               "Content-Length: 0\r\n\r\n")
             .ReadRequest()
             .Send(Ok(Page('0'))));
     UpdateClient client = MakeClient(Settings());
@@ -311,7 +162,12 @@ TEST_F(UpdateClientTest, FailureLeavesTheClientUsable) {
     server_.AddConnection(ConnectionScript().ReadRequest().Reset());
     server_.AddConnection(Answer(Ok(Page('0'))));
     UpdateClient client = MakeClient(Settings());
-    EXPECT_EQ(FailureOf(client), "Socket Error # 10054\r\nConnection reset by peer.");
+    const std::string failure = FailureOf(client);
+    // Wine now and then reports a reset with no data before it as an orderly close; either
+    // way the connection is gone and the next update must make a new one.
+    if (!testsupport::RunsUnderWine() || failure != "Connection Closed Gracefully.") {
+        EXPECT_EQ(failure, "Socket Error # 10054\r\nConnection reset by peer.");
+    }
     EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
     EXPECT_EQ(server_.ConnectionCount(), 2);
 }
@@ -349,9 +205,18 @@ INSTANTIATE_TEST_SUITE_P(
     KeepAlive, ReuseTest,
     ::testing::Values(
         ReuseCase{"KeptAlive", Answer(Ok(Page('0'))).ReadRequest().Send(Ok(Page('0'))), 1},
-        ReuseCase{"ConnectionClose", Answer(Ok(Page('0'), "Connection: Close\r\n")), 2, true},
-        ReuseCase{"ProxyConnectionClose", Answer(Ok(Page('0'), "Proxy-Connection: CLOSE\r\n")), 2,
-                  true},
+        // The service asks for a new connection but would answer on this one too.
+        ReuseCase{"ConnectionClose",
+                  Answer(Ok(Page('0'), "Connection: Close\r\n")).ReadRequest().Send(Ok(Page('0'))),
+                  2},
+        ReuseCase{
+            "ProxyConnectionClose",
+            Answer(Ok(Page('0'), "Proxy-Connection: CLOSE\r\n")).ReadRequest().Send(Ok(Page('0'))),
+            2},
+        ReuseCase{
+            "ProxyConnectionCloseInLowerCase",
+            Answer(Ok(Page('0'), "proxy-connection: close\r\n")).ReadRequest().Send(Ok(Page('0'))),
+            2},
         ReuseCase{"Http10WithoutKeepAlive", Answer("HTTP/1.0 200 OK\r\n\r\n" + Page('0')).Close(),
                   2, true},
         ReuseCase{"ClosedWhileIdle", Answer(Ok(Page('0'))).Close(), 2, true},
@@ -365,6 +230,10 @@ INSTANTIATE_TEST_SUITE_P(
                             "Content-Length: 0\r\n\r\n")
                       .Close(),
                   2, true},
+        // After a failure inside the exchange the connection is in no known state, even when
+        // the service keeps it open and would answer.
+        ReuseCase{"MalformedReply", Answer("HTTP/1.1 OK\r\n\r\n").ReadRequest().Send(Ok(Page('3'))),
+                  2, false, "HTTP/1.1 OK"},
         ReuseCase{"EarlyHintsOnly",
                   Answer("HTTP/1.1 103 Early Hints\r\n\r\n").ReadRequest().Send(Ok(Page('0'))), 2,
                   false, "HTTP/1.1 103 Early Hints"},
@@ -374,14 +243,23 @@ INSTANTIATE_TEST_SUITE_P(
         ReuseCase{"ResetAfterRequest", Answer(Ok(Page('0'))).ReadRequest().Reset(), 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(UpdateClientTest, NoRetryAfterPartOfAReply) {
-    server_.AddConnection(Answer(Ok(Page('0'))).ReadRequest().Send("HTTP/1.1 2").Close());
+// Once any byte of a reply has come, a close fails the update: the request reached the service.
+class NoRetryTest : public UpdateClientTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(NoRetryTest, AfterPartOfAReply) {
+    server_.AddConnection(Answer(Ok(Page('0'))).ReadRequest().Send(GetParam()).Close());
     server_.AddConnection(Answer(Ok(Page('0'))));
     UpdateClient client = MakeClient(Settings());
     client.RunUpdate(UpdateMode::Quiet, Fields());
     EXPECT_EQ(FailureOf(client), "Connection Closed Gracefully.");
     EXPECT_EQ(server_.ConnectionCount(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(PartialReplies, NoRetryTest,
+                         ::testing::Values("HTTP/1.1 2", "HTTP/1.1 100 Continue\r\n\r\n"),
+                         [](const auto& info) {
+                             return info.index == 0 ? "StatusLine" : "Continue";
+                         });
 
 TEST_F(UpdateClientTest, NoRetryOnANewConnection) {
     server_.AddConnection(ConnectionScript().ReadRequest().Close());

@@ -4,10 +4,10 @@
 #include <QIcon>
 #include <QLocale>
 #include <QPushButton>
-#include <cstdlib>
 
 #include "lookup_ahead_store.h"
 #include "shell_setup.h"
+#include "shell_texts.h"
 #include "time_stamp_format.h"
 #include "ufmmain.h"
 
@@ -15,7 +15,7 @@
 // library, whose unreferenced registration code the linker would otherwise drop.
 static void RegisterResources() { Q_INIT_RESOURCE(tolvex); }
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 namespace {
 
 // Room for a title bar's icon, a short title and its buttons on the common window managers.
@@ -26,7 +26,7 @@ constexpr int kMessageBoxMinimumWidth = 240;
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     RegisterResources();
     // The display name stays unset: Qt would append it to every window title.
-    setApplicationName(kApplicationTitle);
+    setApplicationName(QString::fromUtf8(texts::kApplicationTitle));
     setWindowIcon(QIcon(QStringLiteral(":/MAINICON.png")));
     // The window hides to the tray; only the close path ends the program.
     setQuitOnLastWindowClosed(false);
@@ -42,44 +42,34 @@ int Application::Run() {
     // The keyring answers while the window is being built.
     setup.secretStore = std::make_unique<LookupAheadStore>(std::move(setup.secretStore));
     Tfmmain window(*this, std::move(setup));
-    window.show();
+    window.Presenter().Show();
     return exec();
 }
 
-void Application::ReportFailure(const std::string& message) {
-    QMessageBox box(QMessageBox::Critical, kApplicationTitle,
-                    QString::fromStdString(FailureDialogText(message)),
-                    QMessageBox::Ok | QMessageBox::Cancel);
+DialogButton Application::ShowMessageDialog(QWidget* parent, const MessageDialog& dialog) {
+    QMessageBox box(dialog.icon == DialogIcon::Error ? QMessageBox::Critical : QMessageBox::Warning,
+                    QString::fromStdString(dialog.title), QString::fromStdString(dialog.text),
+                    QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("Cancel"));
-    box.setDefaultButton(QMessageBox::Ok);
-    box.setEscapeButton(QMessageBox::Cancel);
-    if (Ask(box) != QMessageBox::Ok) std::_Exit(kKilledExitCode);
-}
-
-void Application::ShowWarning(QWidget* parent, const std::string& text) {
-    QMessageBox box(QMessageBox::Warning, QString::fromUtf8(kWarningTitle),
-                    QString::fromStdString(text), QMessageBox::Ok, parent);
-    box.setTextFormat(Qt::PlainText);
-    box.button(QMessageBox::Ok)->setText(QStringLiteral("&OK"));
-    box.setEscapeButton(QMessageBox::Ok);
-    // Sized for its short text alone, the box is so narrow that window managers cut its title
-    // to "..." beside the title bar's icon and buttons; a row of the box's own layout keeps it
+    const auto standard = [](DialogButton button) {
+        return button == DialogButton::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
+    };
+    for (const DialogButton button : dialog.buttons) {
+        box.addButton(standard(button))->setText(QString::fromUtf8(CaptionOf(button)));
+    }
+    box.setDefaultButton(standard(dialog.defaultButton));
+    box.setEscapeButton(box.button(standard(dialog.escapeButton)));
+    // Sized for a short text alone, the box is so narrow that window managers cut its title to
+    // "..." beside the title bar's icon and buttons; a row of the box's own layout keeps it
     // wider.
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(new QSpacerItem(kMessageBoxMinimumWidth, 0, QSizePolicy::Minimum),
                       grid->rowCount(), 0, 1, grid->columnCount());
     }
-    Ask(box);
-}
-
-QMessageBox::StandardButton Application::Ask(QMessageBox& box) {
-    ++openDialogs_;
     const auto answer =
         answerer_ ? answerer_(box) : static_cast<QMessageBox::StandardButton>(box.exec());
-    --openDialogs_;
-    return answer;
+    // Escape and the close box answer with the escape button.
+    return answer == QMessageBox::Ok ? DialogButton::Ok : DialogButton::Cancel;
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

@@ -6,13 +6,13 @@
 #include <string>
 #include <utility>
 
-#include "failure_dialog.h"
+#include "message_dialogs.h"
 #include "shell_setup.h"
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
-// The application object: title and icon, the main window's life, and the two message dialogs
-// through which every outcome and failure of a handler reaches the user.
+// The application object: title and icon, the main window's life, and the message dialogs
+// through which the presenter reaches the user.
 class Application : public QApplication {
   public:
     Application(int& argc, char** argv);
@@ -25,23 +25,9 @@ class Application : public QApplication {
     // the exit code.
     int Run();
 
-    // The dialog for unhandled failures. Returns when the user chooses OK; Cancel, Escape or the
-    // close box end the process at once with kKilledExitCode, skipping every closing step.
-    void ReportFailure(const std::string& message);
-
-    // The warning dialog over parent, titled kWarningTitle, with a single "&OK" button.
-    void ShowWarning(QWidget* parent, const std::string& text);
-
-    // True while one of the two dialogs above is open.
-    bool MessageDialogOpen() const { return openDialogs_ > 0; }
-
-    // Runs an event handler so that nothing it throws reaches the event loop: a failure goes to
-    // ReportFailure and the program goes on where it was. True when the handler ran to its end.
-    template <typename Handler>
-    bool Guard(Handler&& handler) noexcept {
-        return RunGuarded(std::forward<Handler>(handler),
-                          [this](const std::string& message) { ReportFailure(message); });
-    }
+    // Shows a message dialog over parent (may be null), modal, drawn as the presenter gives it,
+    // and returns the button taken.
+    DialogButton ShowMessageDialog(QWidget* parent, const MessageDialog& dialog);
 
     // Test seam: each message dialog is built exactly as for the user and handed, unshown, to
     // answerer, which returns the button taken. An empty function restores the real dialogs.
@@ -49,10 +35,7 @@ class Application : public QApplication {
     void SetDialogAnswerer(DialogAnswerer answerer) { answerer_ = std::move(answerer); }
 
   private:
-    QMessageBox::StandardButton Ask(QMessageBox& box);
-
     DialogAnswerer answerer_;
-    int openDialogs_ = 0;
 };
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

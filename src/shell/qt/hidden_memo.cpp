@@ -1,7 +1,7 @@
 #include "hidden_memo.h"
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 HiddenMemo::HiddenMemo(QWidget* parent) : QWidget(parent) {}
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

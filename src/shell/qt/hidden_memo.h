@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 // Memo1: the multi-line text that holds the body of the last reply. It is never shown, so it
 // keeps the text as it came instead of laying it out as an editor would, which for a reply of
@@ -23,4 +23,4 @@ class HiddenMemo : public QWidget {
     std::string text_;
 };
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

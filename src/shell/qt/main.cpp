@@ -2,8 +2,8 @@
 #include "platform_choice.h"
 
 int main(int argc, char** argv) {
-    std::vector<char*> arguments = tolvex::shell::WithPlatformChoice(argc, argv);
+    std::vector<char*> arguments = tolvex::shell::qt::WithPlatformChoice(argc, argv);
     int count = static_cast<int>(arguments.size()) - 1;
-    tolvex::shell::Application app(count, arguments.data());
+    tolvex::shell::qt::Application app(count, arguments.data());
     return app.Run();
 }

@@ -2,7 +2,7 @@
 
 #include <QtGlobal>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 std::vector<char*> WithPlatformChoice(int argc, char** argv) {
     static char platformOption[] = "-platform";
@@ -15,4 +15,4 @@ std::vector<char*> WithPlatformChoice(int argc, char** argv) {
     return arguments;
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

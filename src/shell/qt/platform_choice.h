@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 // The program's command line with the toolkit's platform chosen: X11 first, so that on a Wayland
 // desktop the window goes through XWayland when it is there (centring, and the tray menu from
@@ -11,4 +11,4 @@ namespace tolvex::shell {
 // points into argv and into static text.
 std::vector<char*> WithPlatformChoice(int argc, char** argv);
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

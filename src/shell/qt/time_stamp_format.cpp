@@ -2,12 +2,13 @@
 
 #include <QDateTime>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 namespace {
 
-// The text between the first two fields of a format, where a field is a run of fieldLetters;
-// quotes around literal text are dropped. Empty when the format has fewer than two fields.
+// The text between the first two fields of a format, where a field is a run of fieldLetters
+// outside quotes. Quotes mark literal text and are dropped ("HH 'h' mm" gives " h "); two
+// quotes in a row stand for one. Empty when the format has fewer than two fields.
 QString SeparatorOf(const QString& format, QStringView fieldLetters) {
     const auto isField = [&](QChar c) { return fieldLetters.contains(c); };
     qsizetype i = 0;
@@ -15,8 +16,16 @@ QString SeparatorOf(const QString& format, QStringView fieldLetters) {
     const QChar first = i < format.size() ? format[i] : QChar();
     while (i < format.size() && format[i] == first) ++i;
     QString separator;
-    for (; i < format.size() && !isField(format[i]); ++i) {
-        if (format[i] != u'\'') separator += format[i];
+    bool quoted = false;
+    for (; i < format.size() && (quoted || !isField(format[i])); ++i) {
+        if (format[i] != u'\'') {
+            separator += format[i];
+        } else if (i + 1 < format.size() && format[i + 1] == u'\'') {
+            separator += u'\'';
+            ++i;
+        } else {
+            quoted = !quoted;
+        }
     }
     return i < format.size() ? separator : QString();
 }
@@ -40,4 +49,4 @@ update::LocalDateTime LocalNow() {
     return {date.year(), date.month(), date.day(), time.hour(), time.minute()};
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

@@ -5,7 +5,7 @@
 
 #include "window_placement.h"
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 Tfmabout* fmabout = nullptr;
 
@@ -39,4 +39,4 @@ void Tfmabout::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
 }
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

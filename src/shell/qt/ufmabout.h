@@ -4,7 +4,7 @@
 
 #include "ui_fmabout.h"
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 // The About window: product name and version, the provider's logo, a credit and a rights line.
 class Tfmabout : public QDialog, private Ui::Tfmabout {
@@ -24,4 +24,4 @@ class Tfmabout : public QDialog, private Ui::Tfmabout {
 // The About window created last.
 extern Tfmabout* fmabout;
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

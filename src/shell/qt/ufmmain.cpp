@@ -4,19 +4,20 @@
 #include <QDesktopServices>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSystemTrayIcon>
 #include <QUrl>
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 #include "application.h"
 #include "auto_update_timer.h"
-#include "tray_icon_keeper.h"
-#include "tray_menu_on_release.h"
+#include "hidden_memo.h"
+#include "shell_texts.h"
+#include "tray_icon.h"
 #include "ufmabout.h"
 #include "window_placement.h"
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 Tfmmain* fmmain = nullptr;
 
@@ -25,32 +26,53 @@ namespace {
 // The form's font, with Ming-style Traditional Chinese faces standing in where it is missing.
 QFont FormFont() {
     static const QString family = [] {
-        const QString name = QStringLiteral("新細明體");
-        QFont::insertSubstitutions(
-            name, {QStringLiteral("AR PL UMing TW"), QStringLiteral("Noto Serif CJK TC")});
+        const QString name = QString::fromUtf8(texts::kFormFontName);
+        QStringList substitutes;
+        for (const char* face : texts::kFormFontSubstitutes) substitutes << QString::fromUtf8(face);
+        QFont::insertSubstitutions(name, substitutes);
         return name;
     }();
     QFont font(family);
-    font.setPixelSize(16);
+    font.setPixelSize(texts::kFormFontPixelHeight);
     font.setStyleHint(QFont::Serif);
     return font;
 }
 
+QString Utf8(const std::string& text) { return QString::fromStdString(text); }
+
 }  // namespace
 
-Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::move(setup)) {
+Tfmmain::Tfmmain(Application& app, ShellSetup setup)
+    : app_(app), presenter_(*this, std::move(setup)) {
     fmmain = this;
     setupUi(this);
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                    Qt::WindowCloseButtonHint);
 
+    // The form's Memo1 is a plain placeholder; a HiddenMemo takes its place, name and tab place.
+    auto* memo = new HiddenMemo(centralwidget);
+    memo->setObjectName(Memo1->objectName());
+    memo->setGeometry(Memo1->geometry());
+    memo->setEnabled(Memo1->isEnabled());
+    memo->setVisible(false);
+    // Qt puts a new widget last in the focus chain, and moves one only between widgets that
+    // take the focus: for the moment the memo and the placeholder after Button1 do.
+    memo->setFocusPolicy(Qt::TabFocus);
+    Memo1->setFocusPolicy(Qt::TabFocus);
+    QWidget::setTabOrder(Button1, memo);
+    memo->setFocusPolicy(Qt::NoFocus);
+    delete Memo1;
+    Memo1 = memo_ = memo;
+
     setFont(FormFont());
     QFont linkFont = FormFont();
     linkFont.setUnderline(true);
     StaticText6->setFont(linkFont);
     QPalette linkPalette = StaticText6->palette();
-    linkPalette.setColor(QPalette::WindowText, Qt::blue);
+    linkPalette.setColor(
+        QPalette::WindowText,
+        QColor(texts::kLinkColour.red, texts::kLinkColour.green, texts::kLinkColour.blue));
     StaticText6->setPalette(linkPalette);
     StaticText6->installEventFilter(this);
     // The menu bar keeps the desktop's menu font; its one entry is the default, drawn in bold.
@@ -58,7 +80,7 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     menuFont.setBold(true);
     MainMenu1->setFont(menuFont);
 
-    const QString parentDomain = QString::fromStdString(core_.ParentDomain());
+    const QString parentDomain = QString::fromStdString(presenter_.ParentDomain());
     MenuItem1->setTitle(parentDomain);
     cb_maindomain->addItem(parentDomain);
     // The parent domain is sent and stored as typed: a combo box would complete a prefix of its
@@ -67,9 +89,9 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     cb_maindomain->setCompleter(nullptr);
     // The fields take texts of any length, where Qt's edits stop at 32767 characters.
     for (const TextField& field : kTextFields) {
-        EditOf(field)->setMaxLength(std::numeric_limits<int>::max());
+        EditOf(field.control)->setMaxLength(std::numeric_limits<int>::max());
     }
-    StaticText6->setText(QString::fromStdString(core_.LinkCaption()));
+    StaticText6->setText(QString::fromStdString(presenter_.LinkCaption()));
     // The caption ends with the parent domain, a build setting, and even the default one does
     // not fit the form's width in the substituted font: the rest would wrap below the label,
     // out of sight. So the label grows to the right as far as its caption needs.
@@ -79,171 +101,149 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     // central widget's base size; the menu bar's height depends on the desktop's font.
     resize(centralwidget->baseSize() + QSize(0, MainMenu1->sizeHint().height()));
 
-    Timer1 = new AutoUpdateTimer(core_.AutoUpdateInterval(), this);
+    Timer1 = new AutoUpdateTimer(presenter_.AutoUpdateInterval(), this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
     PopupMenu1 = std::make_unique<QMenu>();
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
     // Owned by the window, so that they are found with it while the menu has no parent.
-    MenuItem4 = new QAction(QStringLiteral("開啟"), this);
+    MenuItem4 = new QAction(QString::fromUtf8(texts::kOpenCaption), this);
     MenuItem4->setObjectName(QStringLiteral("MenuItem4"));
-    MenuItem5 = new QAction(QStringLiteral("關閉"), this);
+    MenuItem5 = new QAction(QString::fromUtf8(texts::kCloseCaption), this);
     MenuItem5->setObjectName(QStringLiteral("MenuItem5"));
     PopupMenu1->addActions({MenuItem4, MenuItem5});
-    trayKeeper_ = new TrayIconKeeper(
-        [this] {
-            // The application icon's picture. No handler on the icon itself: only its context
-            // menu reacts, when the right button is released over it.
-            systrayicon = new QSystemTrayIcon(QApplication::windowIcon(), this);
-            systrayicon->setObjectName(QStringLiteral("systrayicon"));
-            systrayicon->setContextMenu(PopupMenu1.get());
-            systrayicon->setToolTip(kApplicationTitle);
-            systrayicon->show();
-        },
-        this);
-    new TrayMenuOnRelease(*PopupMenu1, this);
+    FloatOnTilingDesktop(*this);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(Button1); });
-    connect(chk_autoupdate, &QCheckBox::clicked, this,
-            [this] { chk_autoupdateClick(chk_autoupdate); });
-    connect(Timer1, &AutoUpdateTimer::Tick, this, [this] { Timer1Timer(Timer1); });
-    connect(MenuItem2, &QAction::triggered, this, [this] { MenuItem2Click(MenuItem2); });
-    connect(MenuItem3, &QAction::triggered, this, [this] { MenuItem3Click(MenuItem3); });
-    connect(MenuItem4, &QAction::triggered, this, [this] { MenuItem4Click(MenuItem4); });
-    connect(MenuItem5, &QAction::triggered, this, [this] { MenuItem5Click(MenuItem5); });
+    MainWindowPresenter& p = presenter_;
+    connect(Button1, &QPushButton::clicked, this, [&p] { p.Button1Click(); });
+    connect(chk_autoupdate, &QCheckBox::clicked, this, [&p] { p.chk_autoupdateClick(); });
+    connect(Timer1, &AutoUpdateTimer::Tick, this, [&p] { p.Timer1Timer(); });
+    connect(MenuItem2, &QAction::triggered, this, [&p] { p.MenuItem2Click(); });
+    connect(MenuItem3, &QAction::triggered, this, [&p] { p.MenuItem3Click(); });
+    connect(MenuItem4, &QAction::triggered, this, [&p] { p.MenuItem4Click(); });
+    connect(MenuItem5, &QAction::triggered, this, [&p] { p.MenuItem5Click(); });
 
     ed_userdomain->setFocus();
-    FormCreate(this);
+    presenter_.FormCreate();
 }
 
 Tfmmain::~Tfmmain() {
     if (fmmain == this) fmmain = nullptr;
 }
 
-QLineEdit* Tfmmain::EditOf(const TextField& field) const {
-    auto* control = findChild<QWidget*>(QString::fromUtf8(field.control));
+QLineEdit* Tfmmain::EditOf(std::string_view control) const {
+    auto* widget = findChild<QWidget*>(QString::fromUtf8(control.data(), control.size()));
     // An edit, or the editable combo box's edit.
-    if (auto* combo = qobject_cast<QComboBox*>(control)) return combo->lineEdit();
-    return qobject_cast<QLineEdit*>(control);
+    if (auto* combo = qobject_cast<QComboBox*>(widget)) return combo->lineEdit();
+    return qobject_cast<QLineEdit*>(widget);
 }
-
-settings::StoredSettings Tfmmain::FieldValues() const {
-    settings::StoredSettings values;
-    for (const TextField& field : kTextFields) {
-        values.*field.value = EditOf(field)->text().toStdString();
-    }
-    values.autoupdate = chk_autoupdate->isChecked();
-    return values;
-}
-
-void Tfmmain::ShowValues(const settings::StoredSettings& values) {
-    for (const TextField& field : kTextFields) {
-        EditOf(field)->setText(QString::fromStdString(values.*field.value));
-    }
-}
-
-void Tfmmain::FormCreate(QObject* /*Sender*/) {
-    bool autoupdate = false;
-    app_.Guard([&] {
-        const settings::StoredSettings stored = core_.LoadSettings();
-        ShowValues(stored);
-        autoupdate = stored.autoupdate;
-    });
-    // After a failed load the fields keep their initial state and automatic updating stays off.
-    chk_autoupdate->setChecked(autoupdate);
-    app_.Guard([&] { Timer1->SetEnabled(autoupdate); });
-    // The icon, with its tooltip, goes into the tray now, or once a tray host appears.
-    trayKeeper_->Start();
-}
-
-void Tfmmain::FormClose(QObject* /*Sender*/) { core_.SaveSettings(FieldValues()); }
 
 void Tfmmain::closeEvent(QCloseEvent* event) {
-    if (!app_.Guard([&] { FormClose(this); })) {
-        // The window stays as it was, shown or in the tray, so that closing can be tried again.
+    // Refused, the window stays as it was, shown or in the tray.
+    if (presenter_.CloseQuery()) {
+        event->accept();
+    } else {
         event->ignore();
-        return;
     }
-    event->accept();
-    // An open About window closes as if its button had been pressed; exit() then ends its modal
-    // loop and the main one.
-    if (fmabout != nullptr && fmabout->isVisible()) fmabout->close();
-    QCoreApplication::exit(0);
-}
-
-void Tfmmain::FormWindowStateChange(QObject* /*Sender*/) {
-    // Without an icon in a running tray host, hiding would leave no way back: the window is
-    // minimised to the task bar as usual then.
-    if (!(windowState() & Qt::WindowMinimized) || !trayKeeper_->IconShown()) return;
-    // Back to normal before hiding: a window shown while minimised would come back minimised.
-    setWindowState(windowState() & ~Qt::WindowMinimized);
-    hide();
 }
 
 void Tfmmain::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::WindowStateChange) FormWindowStateChange(this);
+    if (event->type() == QEvent::WindowStateChange) presenter_.FormWindowStateChange();
 }
 
 void Tfmmain::showEvent(QShowEvent* event) {
-    // Centred whenever it goes from hidden to shown; a place the user gave it is not kept.
-    if (!event->spontaneous()) CentreOnScreen(*this);
+    // The frame is known only once the window is shown, so this is where it is centred; a place
+    // the user gave it is not kept.
+    // A tiling window manager centres the floating window itself.
+    if (!event->spontaneous() && !TilingDesktop()) CentreOnScreen(*this);
     QMainWindow::showEvent(event);
 }
-
-void Tfmmain::Button1Click(QObject* /*Sender*/) { RunUpdate(update::UpdateMode::Interactive); }
-
-void Tfmmain::Timer1Timer(QObject* /*Sender*/) {
-    if (MainWindowCore::TickRunsUpdate(app_.MessageDialogOpen())) {
-        RunUpdate(update::UpdateMode::Quiet);
-    }
-}
-
-void Tfmmain::RunUpdate(update::UpdateMode mode) {
-    app_.Guard([&] {
-        UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
-        if (effect.memoText) Memo1->SetText(std::move(*effect.memoText));
-        if (effect.statusText) StaticText5->setText(QString::fromStdString(*effect.statusText));
-        if (effect.warningText) app_.ShowWarning(this, *effect.warningText);
-    });
-}
-
-void Tfmmain::chk_autoupdateClick(QObject* /*Sender*/) {
-    app_.Guard([&] { Timer1->SetEnabled(chk_autoupdate->isChecked()); });
-}
-
-void Tfmmain::MenuItem2Click(QObject* /*Sender*/) { OpenRegistrationPage(); }
-
-void Tfmmain::StaticText6Click(QObject* /*Sender*/) { OpenRegistrationPage(); }
-
-void Tfmmain::OpenRegistrationPage() {
-    // Nothing is reported when the desktop cannot open it.
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(core_.RegistrationPage())));
-}
-
-void Tfmmain::MenuItem3Click(QObject* /*Sender*/) {
-    fmabout = new Tfmabout(this);
-    fmabout->exec();
-}
-
-void Tfmmain::MenuItem4Click(QObject* /*Sender*/) {
-    show();
-    // Behind an open About window the main window stays where it is.
-    if (QApplication::activeModalWidget() != nullptr) return;
-    raise();
-    activateWindow();
-}
-
-void Tfmmain::MenuItem5Click(QObject* /*Sender*/) { close(); }
 
 bool Tfmmain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == StaticText6 && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         if (mouse->button() == Qt::LeftButton &&
             StaticText6->rect().contains(mouse->position().toPoint())) {
-            StaticText6Click(StaticText6);
+            presenter_.StaticText6Click();
         }
     }
     return QMainWindow::eventFilter(watched, event);
 }
 
-}  // namespace tolvex::shell
+std::string Tfmmain::FieldText(std::string_view control) const {
+    return EditOf(control)->text().toStdString();
+}
+
+void Tfmmain::SetFieldText(std::string_view control, const std::string& text) {
+    EditOf(control)->setText(Utf8(text));
+}
+
+bool Tfmmain::AutoUpdateChecked() const { return chk_autoupdate->isChecked(); }
+
+void Tfmmain::SetAutoUpdateChecked(bool checked) { chk_autoupdate->setChecked(checked); }
+
+void Tfmmain::SetMemoText(std::string text) { memo_->SetText(std::move(text)); }
+
+void Tfmmain::SetStatusText(const std::string& text) { StaticText5->setText(Utf8(text)); }
+
+bool Tfmmain::StartTimer() { return Timer1->Start(); }
+
+void Tfmmain::StopTimer() { Timer1->Stop(); }
+
+bool Tfmmain::Visible() const { return isVisible(); }
+
+bool Tfmmain::Minimized() const { return (windowState() & Qt::WindowMinimized) != 0; }
+
+void Tfmmain::ShowCentred() { show(); }
+
+void Tfmmain::BringToFront() {
+    raise();
+    activateWindow();
+}
+
+void Tfmmain::HideMinimized() {
+    // Back to normal before hiding: a window shown while minimised would come back minimised.
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    hide();
+}
+
+void Tfmmain::ShowTrayIcon(const std::string& tooltip) {
+    if (systrayicon == nullptr) {
+        // The application icon's picture. No handler on the icon itself: only its menu reacts.
+        systrayicon = new TrayIcon(QApplication::windowIcon(), Utf8(tooltip), *PopupMenu1, this);
+        systrayicon->setObjectName(QStringLiteral("systrayicon"));
+        connect(systrayicon, &TrayIcon::IconShownChanged, this, [this](bool shown) {
+            if (!shown) presenter_.TrayIconLost();
+        });
+    }
+    systrayicon->Show();
+}
+
+bool Tfmmain::IconShown() const { return systrayicon != nullptr && systrayicon->IsIconShown(); }
+
+DialogButton Tfmmain::Ask(const MessageDialog& dialog) {
+    // The warning belongs to the window; the failure dialog stands alone.
+    return app_.ShowMessageDialog(dialog.icon == DialogIcon::Warning ? this : nullptr, dialog);
+}
+
+void Tfmmain::OpenUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(Utf8(url))); }
+
+void Tfmmain::ShowAboutModal() {
+    fmabout = new Tfmabout(this);
+    fmabout->exec();
+}
+
+bool Tfmmain::AboutOpen() const { return fmabout != nullptr && fmabout->isVisible(); }
+
+void Tfmmain::CloseAbout() { fmabout->close(); }
+
+void Tfmmain::RequestClose() { close(); }
+
+void Tfmmain::Quit(int exitCode) {
+    // Also ends the About window's modal loop.
+    QCoreApplication::exit(exitCode);
+}
+
+void Tfmmain::Kill(int exitCode) { std::_Exit(exitCode); }
+
+}  // namespace tolvex::shell::qt

@@ -2,23 +2,25 @@
 
 #include <QMainWindow>
 #include <memory>
+#include <string>
 
-#include "main_window_core.h"
+#include "main_window_presenter.h"
 #include "shell_setup.h"
 #include "ui_fmmain.h"
 
 class QMenu;
-class QSystemTrayIcon;
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 class Application;
 class AutoUpdateTimer;
-class TrayIconKeeper;
+class HiddenMemo;
+class TrayIcon;
 
-// The main window: the four update fields, the automatic-update switch, the status line, the
-// tray icon, and the handlers of every event of the program.
-class Tfmmain : public QMainWindow, private Ui::Tfmmain {
+// The main window, drawn with Qt Widgets for the presenter, which decides everything: this
+// class builds the form, hands each event to the presenter's handler and carries out the
+// presenter's primitives.
+class Tfmmain : public QMainWindow, private Ui::Tfmmain, private MainWindowView {
     Q_OBJECT
 
   public:
@@ -27,17 +29,7 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain {
     Tfmmain(Application& app, ShellSetup setup);
     ~Tfmmain() override;
 
-    void FormCreate(QObject* Sender);
-    void FormClose(QObject* Sender);
-    void FormWindowStateChange(QObject* Sender);
-    void Button1Click(QObject* Sender);
-    void Timer1Timer(QObject* Sender);
-    void chk_autoupdateClick(QObject* Sender);
-    void MenuItem2Click(QObject* Sender);
-    void MenuItem3Click(QObject* Sender);
-    void MenuItem4Click(QObject* Sender);
-    void MenuItem5Click(QObject* Sender);
-    void StaticText6Click(QObject* Sender);
+    MainWindowPresenter& Presenter() { return presenter_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -46,18 +38,38 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    void RunUpdate(update::UpdateMode mode);
-    void OpenRegistrationPage();
-    QLineEdit* EditOf(const TextField& field) const;
-    // The texts of the four fields and the state of the check box.
-    settings::StoredSettings FieldValues() const;
-    void ShowValues(const settings::StoredSettings& values);
+    QLineEdit* EditOf(std::string_view control) const;
+
+    std::string FieldText(std::string_view control) const override;
+    void SetFieldText(std::string_view control, const std::string& text) override;
+    bool AutoUpdateChecked() const override;
+    void SetAutoUpdateChecked(bool checked) override;
+    void SetMemoText(std::string text) override;
+    void SetStatusText(const std::string& text) override;
+    bool StartTimer() override;
+    void StopTimer() override;
+    bool Visible() const override;
+    bool Minimized() const override;
+    void ShowCentred() override;
+    void BringToFront() override;
+    void HideMinimized() override;
+    void ShowTrayIcon(const std::string& tooltip) override;
+    bool IconShown() const override;
+    DialogButton Ask(const MessageDialog& dialog) override;
+    void OpenUrl(const std::string& url) override;
+    void ShowAboutModal() override;
+    bool AboutOpen() const override;
+    void CloseAbout() override;
+    void RequestClose() override;
+    void Quit(int exitCode) override;
+    void Kill(int exitCode) override;
 
     Application& app_;
-    MainWindowCore core_;
+    MainWindowPresenter presenter_;
+    HiddenMemo* memo_;  // Memo1
     AutoUpdateTimer* Timer1;
-    QSystemTrayIcon* systrayicon = nullptr;  // made once a tray host is there
-    TrayIconKeeper* trayKeeper_;
+    // Made when the presenter shows it, with the tooltip it gives.
+    TrayIcon* systrayicon = nullptr;
     // Without a parent window, so that the About window, modal to the main window only, leaves
     // the tray menu usable.
     std::unique_ptr<QMenu> PopupMenu1;
@@ -68,4 +80,4 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain {
 // The main window, assigned before its creation handler runs.
 extern Tfmmain* fmmain;
 
-}  // namespace tolvex::shell
+}  // namespace tolvex::shell::qt

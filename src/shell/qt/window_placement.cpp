@@ -2,8 +2,9 @@
 
 #include <QScreen>
 #include <QWidget>
+#include <QtGlobal>
 
-namespace tolvex::shell {
+namespace tolvex::shell::qt {
 
 void CentreOnScreen(QWidget& window) {
     const QScreen* screen = window.screen();
@@ -13,4 +14,13 @@ void CentreOnScreen(QWidget& window) {
     window.move(frame.topLeft());
 }
 
-}  // namespace tolvex::shell
+bool TilingDesktop() {
+    // Both name their control socket to the programs of the session; sway names both.
+    return !qEnvironmentVariableIsEmpty("SWAYSOCK") || !qEnvironmentVariableIsEmpty("I3SOCK");
+}
+
+void FloatOnTilingDesktop(QWidget& window) {
+    if (TilingDesktop()) window.setFixedSize(window.size());
+}
+
+}  // namespace tolvex::shell::qt

@@ -10,17 +10,10 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
-#include <cstdlib>
-
-#include "message_dialog.h"
 #include "program_setup.h"
 #include "ufmmain.h"
-#include "utf16_text.h"
 
 namespace tolvex::shell::win32 {
-
-using tolvex::win32::Utf16ToUtf8;
-using tolvex::win32::Utf8ToUtf16;
 
 Application::Application(HINSTANCE instance)
     : instance_(instance), icon_(LoadIconW(instance, L"MAINICON")) {
@@ -34,32 +27,15 @@ Application::~Application() { Gdiplus::GdiplusShutdown(gdiplusToken_); }
 
 int Application::Run() {
     Tfmmain window(*this, ProgramSetup());
-    window.Show();
+    window.Presenter().Show();
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
         if (window.TranslateDialogKeys(msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
-    return 0;
-}
-
-void Application::ReportFailure(const std::string& message) {
-    ++openDialogs_;
-    const DialogAnswer answer =
-        ShowMessageDialog(dialogOwner_, Utf8ToUtf16(kApplicationTitle),
-                          Utf8ToUtf16(FailureDialogText(message)), DialogIcon::Error, true);
-    --openDialogs_;
-    if (answer == DialogAnswer::Ok) return;
-    if (beforeKill_) beforeKill_();
-    std::_Exit(kKilledExitCode);
-}
-
-void Application::ShowWarning(const std::string& text) {
-    ++openDialogs_;
-    ShowMessageDialog(dialogOwner_, Utf8ToUtf16(kWarningTitle), Utf8ToUtf16(text),
-                      DialogIcon::Warning, false);
-    --openDialogs_;
+    // The quit message's code.
+    return static_cast<int>(msg.wParam);
 }
 
 }  // namespace tolvex::shell::win32

@@ -6,7 +6,7 @@
 
 namespace tolvex::shell::win32 {
 
-// The automatic-update timer on a window's WM_TIMER, switched together with the check box.
+// Timer1, the automatic-update timer, on a window's WM_TIMER.
 // Windows keeps at most one WM_TIMER of a timer waiting, so a blocked loop leaves at most one
 // due tick, and the count goes on while a tick is handled.
 class AutoUpdateTimer {
@@ -16,21 +16,18 @@ class AutoUpdateTimer {
     AutoUpdateTimer(const AutoUpdateTimer&) = delete;
     AutoUpdateTimer& operator=(const AutoUpdateTimer&) = delete;
 
-    // Switching on a timer that is off begins a new count; setting the state it already has
-    // changes nothing; switching off discards the count. Throws std::runtime_error("No timers
-    // available") when Windows gives no timer: the timer then counts as on but gives no ticks
-    // until it is switched off and on again.
-    void SetEnabled(bool on);
+    // Begins a new count; false when Windows gives no timer.
+    bool Start();
+    // Discards the count.
+    void Stop();
 
-    // True for a WM_TIMER of this timer that is to be handled: one taken from the queue after
-    // the timer was switched off is not.
-    bool IsTick(WPARAM timerId) const { return timerId == id_ && enabled_; }
+    // True for a WM_TIMER of this timer.
+    bool IsTick(WPARAM timerId) const { return timerId == id_; }
 
   private:
     HWND window_;
     UINT_PTR id_;
     UINT interval_;
-    bool enabled_ = false;
 };
 
 }  // namespace tolvex::shell::win32

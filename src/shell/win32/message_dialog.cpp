@@ -1,10 +1,15 @@
 #include "message_dialog.h"
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "utf16_text.h"
 #include "window_placement.h"
 
 namespace tolvex::shell::win32 {
+
+using tolvex::win32::Utf8ToUtf16;
 
 namespace {
 
@@ -15,12 +20,13 @@ constexpr int kButtonHeight = 25;
 constexpr int kButtonGap = 8;
 constexpr int kMaxTextWidth = 480;
 constexpr int kTextId = 100;
+// A button's id is this plus its place; IDCANCEL stands for Escape and the close box.
+constexpr int kFirstButtonId = 200;
 
 struct Request {
-    const std::wstring* title;
-    const std::wstring* text;
-    DialogIcon icon;
-    bool withCancel;
+    const MessageDialog* dialog;
+    std::wstring title;
+    std::wstring text;
     HFONT font = nullptr;
 };
 
@@ -46,25 +52,38 @@ HWND AddControl(HWND dialog, const wchar_t* windowClass, const wchar_t* text, DW
 }
 
 void LayOut(HWND dialog, Request& request) {
-    SetWindowTextW(dialog, request.title->c_str());
+    const MessageDialog& spec = *request.dialog;
+    SetWindowTextW(dialog, request.title.c_str());
     HFONT font = request.font;
     HWND icon = AddControl(dialog, L"STATIC", nullptr, SS_ICON, -1, font);
     SendMessageW(icon, STM_SETICON,
-                 reinterpret_cast<WPARAM>(LoadIconW(
-                     nullptr, request.icon == DialogIcon::Error ? IDI_ERROR : IDI_WARNING)),
+                 reinterpret_cast<WPARAM>(
+                     LoadIconW(nullptr, spec.icon == DialogIcon::Error ? IDI_ERROR : IDI_WARNING)),
                  0);
     HWND text =
-        AddControl(dialog, L"STATIC", request.text->c_str(), SS_LEFT | SS_NOPREFIX, kTextId, font);
-    HWND ok =
-        AddControl(dialog, L"BUTTON", L"&OK", BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP, IDOK, font);
-    HWND cancel = request.withCancel ? AddControl(dialog, L"BUTTON", L"Cancel",
-                                                  BS_PUSHBUTTON | WS_TABSTOP, IDCANCEL, font)
-                                     : nullptr;
+        AddControl(dialog, L"STATIC", request.text.c_str(), SS_LEFT | SS_NOPREFIX, kTextId, font);
+    std::vector<HWND> buttons;
+    int defaultId = kFirstButtonId;
+    HWND defaultButton = nullptr;
+    for (std::size_t place = 0; place < spec.buttons.size(); ++place) {
+        const bool isDefault = spec.buttons[place] == spec.defaultButton;
+        const int id = kFirstButtonId + static_cast<int>(place);
+        HWND button =
+            AddControl(dialog, L"BUTTON", Utf8ToUtf16(CaptionOf(spec.buttons[place])).c_str(),
+                       (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP |
+                           (place == 0 ? WS_GROUP : 0),
+                       id, font);
+        if (isDefault) {
+            defaultId = id;
+            defaultButton = button;
+        }
+        buttons.push_back(button);
+    }
 
-    const SIZE textSize = MeasureText(dialog, font, *request.text);
+    const SIZE textSize = MeasureText(dialog, font, request.text);
     const int textLeft = kMargin + kIconSize + kMargin;
     const int bodyHeight = std::max<int>(kIconSize, textSize.cy);
-    const int buttonCount = cancel != nullptr ? 2 : 1;
+    const int buttonCount = static_cast<int>(buttons.size());
     const int buttonsWidth = buttonCount * kButtonWidth + (buttonCount - 1) * kButtonGap;
     const int clientWidth =
         std::max<int>(textLeft + textSize.cx + kMargin, buttonsWidth + 2 * kMargin);
@@ -75,9 +94,9 @@ void LayOut(HWND dialog, Request& request) {
     MoveWindow(text, textLeft, kMargin + (bodyHeight - textSize.cy) / 2, textSize.cx, textSize.cy,
                FALSE);
     const int buttonsLeft = (clientWidth - buttonsWidth) / 2;
-    MoveWindow(ok, buttonsLeft, buttonTop, kButtonWidth, kButtonHeight, FALSE);
-    if (cancel != nullptr) {
-        MoveWindow(cancel, buttonsLeft + kButtonWidth + kButtonGap, buttonTop, kButtonWidth,
+    for (int place = 0; place < buttonCount; ++place) {
+        MoveWindow(buttons[static_cast<std::size_t>(place)],
+                   buttonsLeft + place * (kButtonWidth + kButtonGap), buttonTop, kButtonWidth,
                    kButtonHeight, FALSE);
     }
 
@@ -85,8 +104,8 @@ void LayOut(HWND dialog, Request& request) {
     SetWindowPos(dialog, nullptr, 0, 0, frame.cx, frame.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     CentreOnWorkArea(dialog);
-    SendMessageW(dialog, DM_SETDEFID, IDOK, 0);
-    SetFocus(ok);
+    SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(defaultId), 0);
+    SetFocus(defaultButton);
 }
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -96,7 +115,7 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             return FALSE;  // the focus is set already
         case WM_COMMAND:
             // Escape and the close box arrive as IDCANCEL.
-            if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            if (LOWORD(wParam) >= kFirstButtonId || LOWORD(wParam) == IDCANCEL) {
                 EndDialog(dialog, LOWORD(wParam));
                 return TRUE;
             }
@@ -116,12 +135,12 @@ struct alignas(4) EmptyTemplate {
 
 }  // namespace
 
-DialogAnswer ShowMessageDialog(HWND owner, const std::wstring& title, const std::wstring& text,
-                               DialogIcon icon, bool withCancel) {
+DialogButton ShowMessageDialog(HWND owner, const MessageDialog& dialog) {
     NONCLIENTMETRICSW metrics{};
     metrics.cbSize = sizeof metrics;
     SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    Request request{&title, &text, icon, withCancel, CreateFontIndirectW(&metrics.lfMessageFont)};
+    Request request{&dialog, Utf8ToUtf16(dialog.title), Utf8ToUtf16(dialog.text),
+                    CreateFontIndirectW(&metrics.lfMessageFont)};
 
     EmptyTemplate dialogTemplate{};
     dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
@@ -129,8 +148,11 @@ DialogAnswer ShowMessageDialog(HWND owner, const std::wstring& title, const std:
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner,
                                 DialogProc, reinterpret_cast<LPARAM>(&request));
     DeleteObject(request.font);
-    if (result == IDOK || !withCancel) return DialogAnswer::Ok;
-    return DialogAnswer::Cancel;
+    const INT_PTR place = result - kFirstButtonId;
+    if (place >= 0 && place < static_cast<INT_PTR>(dialog.buttons.size())) {
+        return dialog.buttons[static_cast<std::size_t>(place)];
+    }
+    return dialog.escapeButton;
 }
 
 }  // namespace tolvex::shell::win32

@@ -2,19 +2,14 @@
 
 #include <windows.h>
 
-#include <string>
+#include "message_dialogs.h"
 
 namespace tolvex::shell::win32 {
 
-enum class DialogIcon { Error, Warning };
-enum class DialogAnswer { Ok, Cancel };
-
 // A modal message dialog built by hand, because MessageBoxW labels its buttons in the system's
-// language while the program's dialogs say "&OK" and "Cancel". The "&OK" button is the
-// default and has the focus. With withCancel, Escape and the close box answer Cancel;
-// without it, the dialog has "&OK" alone and they answer Ok. owner (may be null) is disabled
-// while the dialog is open. Line breaks in text may be CR, LF or both.
-DialogAnswer ShowMessageDialog(HWND owner, const std::wstring& title, const std::wstring& text,
-                               DialogIcon icon, bool withCancel);
+// language while the program's dialogs say "&OK" and "Cancel". The default button has the focus;
+// Escape and the close box answer the escape button. owner (may be null) is disabled while the
+// dialog is open. Line breaks in the text may be CR, LF or both.
+DialogButton ShowMessageDialog(HWND owner, const MessageDialog& dialog);
 
 }  // namespace tolvex::shell::win32

@@ -40,15 +40,15 @@ void TrayIcon::Show() {
 void TrayIcon::Remove() {
     if (!shown_) return;
     shown_ = false;
+    inTray_ = false;
     NOTIFYICONDATAW data = Data(0);
     Shell_NotifyIconW(NIM_DELETE, &data);
 }
 
 void TrayIcon::Add() {
     NOTIFYICONDATAW data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
-    // The result is not looked at: without a notification area the icon comes with the next
-    // "TaskbarCreated".
-    Shell_NotifyIconW(NIM_ADD, &data);
+    // Without a notification area the icon comes with the next "TaskbarCreated".
+    inTray_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
 }
 
 NOTIFYICONDATAW TrayIcon::Data(UINT flags) const {

@@ -30,6 +30,9 @@ class TrayIcon {
     void Show();
     // Takes the icon out of the notification area at once.
     void Remove();
+    // True while the shell holds the icon: it took the last addition, and no new task bar has
+    // been announced since that did not take it.
+    bool InTray() const { return inTray_; }
 
     // The hidden window, the owner a popup menu of the icon needs.
     HWND Window() const { return window_; }
@@ -47,6 +50,7 @@ class TrayIcon {
     HWND window_ = nullptr;
     UINT taskbarCreated_ = 0;
     bool shown_ = false;
+    bool inTray_ = false;
 };
 
 }  // namespace tolvex::shell::win32

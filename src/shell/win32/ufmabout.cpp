@@ -2,11 +2,15 @@
 
 #include "application.h"
 #include "fmabout_form.h"
+#include "form_controls.h"
 #include "logo_bitmap.h"
+#include "utf16_text.h"
 #include "window_class.h"
 #include "window_placement.h"
 
 namespace tolvex::shell::win32 {
+
+using tolvex::win32::Utf8ToUtf16;
 
 Tfmabout* fmabout = nullptr;
 
@@ -31,8 +35,8 @@ Tfmabout::Tfmabout(Application& app, HWND owner) : app_(app), owner_(owner) {
     RegisterWindowClass(app_.Instance(), kWindowClass, OwnerWindowProc<Tfmabout>, app_.Icon());
 
     namespace form = fmabout_form;
-    handle_ = CreateWindowExW(0, kWindowClass, form::kWindow.text, kWindowStyle, 0, 0, 0, 0, owner_,
-                              nullptr, app_.Instance(), this);
+    handle_ = CreateWindowExW(0, kWindowClass, Utf8ToUtf16(form::kWindow.text).c_str(),
+                              kWindowStyle, 0, 0, 0, 0, owner_, nullptr, app_.Instance(), this);
     const SIZE frame = FrameSizeFor(handle_, form::kWindow.width, form::kWindow.height);
     SetWindowPos(handle_, nullptr, 0, 0, frame.cx, frame.cy,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -40,22 +44,14 @@ Tfmabout::Tfmabout(Application& app, HWND owner) : app_(app), owner_(owner) {
     logo_ = LoadLogoBitmap(app_.Instance());
     // In the form's tab order; the static texts are no tab stops, so the button alone takes
     // the focus.
-    const auto add = [&](const FormControl& control, const wchar_t* windowClass, DWORD style,
-                         int id) {
-        HWND window = CreateWindowExW(0, windowClass, control.text, WS_CHILD | WS_VISIBLE | style,
-                                      control.left, control.top, control.width, control.height,
-                                      handle_, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                      app_.Instance(), nullptr);
-        SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font_), FALSE);
-        return window;
+    const auto add = [&](const FormControl& control, int id) {
+        return CreateFormControl(handle_, control, id, font_);
     };
-    constexpr DWORD label = SS_LEFT | SS_NOPREFIX;
-    StaticText1 = add(form::StaticText1, L"STATIC", label, -1);
-    StaticText2 = add(form::StaticText2, L"STATIC", label, -1);
-    Button1 = add(form::Button1, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, kButton1Id);
-    StaticText3 = add(form::StaticText3, L"STATIC", label, -1);
-    // Drawn at its own size from the top-left corner: a bitmap static sizes itself to it.
-    Image1 = add(form::Image1, L"STATIC", SS_BITMAP, -1);
+    StaticText1 = add(form::StaticText1, -1);
+    StaticText2 = add(form::StaticText2, -1);
+    Button1 = add(form::Button1, kButton1Id);
+    StaticText3 = add(form::StaticText3, -1);
+    Image1 = add(form::Image1, -1);
     SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(logo_));
 }
 

@@ -2,11 +2,17 @@
 
 #include <shellapi.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <iterator>
 
 #include "application.h"
 #include "fmmain_form.h"
+#include "form_controls.h"
+#include "hidden_memo.h"
+#include "message_dialog.h"
 #include "settings.h"
+#include "shell_texts.h"
 #include "ufmabout.h"
 #include "utf16_text.h"
 #include "window_class.h"
@@ -25,22 +31,25 @@ constexpr wchar_t kWindowClass[] = L"Tfmmain";
 constexpr DWORD kWindowStyle =
     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr UINT_PTR kTimer1Id = 1;
-// Menu entries; control ids start above them and stay clear of IDOK and IDCANCEL.
-constexpr UINT MenuItem2 = 102;
-constexpr UINT MenuItem3 = 103;
+// The tray menu's entries; the form's menu entries follow them, and the controls' ids start
+// above both and stay clear of IDOK and IDCANCEL.
 constexpr UINT MenuItem4 = 104;
 constexpr UINT MenuItem5 = 105;
+constexpr UINT kFirstActionId = 110;
 constexpr int kFirstControlId = 200;
-// The drop-down list's room below the combo box's field: its one item and a margin.
-constexpr int kComboListHeight = 100;
-constexpr DWORD kLabel = SS_LEFT | SS_NOPREFIX;
-constexpr DWORD kField = ES_AUTOHSCROLL | WS_TABSTOP;
+// The command id of an entry of the form's menus.
+UINT ActionId(const FormAction& action) {
+    const auto& actions = fmmain_form::kActions;
+    return kFirstActionId +
+           static_cast<UINT>(std::find(std::begin(actions), std::end(actions), &action) -
+                             std::begin(actions));
+}
 
-// The form's font: "新細明體", 16 pixels high, variable pitch, draft quality, ANSI character set.
+// The form's font, its height in pixels; variable pitch, draft quality, ANSI character set.
 HFONT FormFont(bool underline) {
-    return CreateFontW(-16, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE, ANSI_CHARSET,
-                       OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DRAFT_QUALITY, VARIABLE_PITCH,
-                       L"新細明體");
+    return CreateFontW(-texts::kFormFontPixelHeight, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE,
+                       ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DRAFT_QUALITY,
+                       VARIABLE_PITCH, Utf8ToUtf16(texts::kFormFontName).c_str());
 }
 
 std::wstring WindowText(HWND window) {
@@ -48,12 +57,6 @@ std::wstring WindowText(HWND window) {
     text.resize(static_cast<std::size_t>(
         GetWindowTextW(window, text.data(), static_cast<int>(text.size()))));
     return text;
-}
-
-std::string FieldText(HWND field) { return Utf16ToUtf8(WindowText(field)); }
-
-void SetFieldText(HWND field, const std::string& text) {
-    SetWindowTextW(field, Utf8ToUtf16(text).c_str());
 }
 
 // The caption ends with the parent domain, a build setting, and even the default one does not
@@ -76,44 +79,15 @@ void WidenToCaption(HWND label, HFONT font) {
 
 }  // namespace
 
-// Listed in no particular order: the controls are created in the form's tab order, which is also
-// the order Tab walks them in.
-struct Tfmmain::ControlKind {
-    const FormControl* form;
-    HWND Tfmmain::*member;
-    const wchar_t* windowClass;
-    DWORD style;
-    DWORD extendedStyle;
-};
-
-const Tfmmain::ControlKind Tfmmain::kControlKinds[] = {
-    {&fmmain_form::StaticText1, &Tfmmain::StaticText1, L"STATIC", kLabel, 0},
-    {&fmmain_form::ed_userdomain, &Tfmmain::ed_userdomain, L"EDIT", kField, WS_EX_CLIENTEDGE},
-    {&fmmain_form::cb_maindomain, &Tfmmain::cb_maindomain, L"COMBOBOX",
-     CBS_DROPDOWN | CBS_AUTOHSCROLL | WS_VSCROLL | WS_TABSTOP, 0},
-    {&fmmain_form::StaticText2, &Tfmmain::StaticText2, L"STATIC", kLabel, 0},
-    {&fmmain_form::StaticText3, &Tfmmain::StaticText3, L"STATIC", kLabel, 0},
-    {&fmmain_form::ed_account, &Tfmmain::ed_account, L"EDIT", kField, WS_EX_CLIENTEDGE},
-    {&fmmain_form::StaticText4, &Tfmmain::StaticText4, L"STATIC", kLabel, 0},
-    {&fmmain_form::ed_pass, &Tfmmain::ed_pass, L"EDIT", kField | ES_PASSWORD, WS_EX_CLIENTEDGE},
-    {&fmmain_form::chk_autoupdate, &Tfmmain::chk_autoupdate, L"BUTTON",
-     BS_AUTOCHECKBOX | WS_TABSTOP, 0},
-    {&fmmain_form::Button1, &Tfmmain::Button1, L"BUTTON", BS_PUSHBUTTON | WS_TABSTOP, 0},
-    // Never shown and disabled: it only holds the last reply.
-    {&fmmain_form::Memo1, &Tfmmain::Memo1, L"EDIT", ES_MULTILINE | ES_AUTOVSCROLL | WS_DISABLED,
-     WS_EX_CLIENTEDGE},
-    {&fmmain_form::StaticText5, &Tfmmain::StaticText5, L"STATIC", kLabel, 0},
-    {&fmmain_form::StaticText6, &Tfmmain::StaticText6, L"STATIC", kLabel | SS_NOTIFY, 0},
-};
-
-Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::move(setup)) {
+Tfmmain::Tfmmain(Application& app, ShellSetup setup)
+    : app_(app), presenter_(*this, std::move(setup)) {
     fmmain = this;
     RegisterWindowClass(app_.Instance(), kWindowClass, OwnerWindowProc<Tfmmain>, app_.Icon());
 
     CreateMenus();
-    handle_ = CreateWindowExW(0, kWindowClass, fmmain_form::kWindow.text, kWindowStyle,
-                              CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr,
-                              MainMenu1, app_.Instance(), this);
+    handle_ = CreateWindowExW(0, kWindowClass, Utf8ToUtf16(fmmain_form::kWindow.text).c_str(),
+                              kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, nullptr, MainMenu1, app_.Instance(), this);
     // The form's size is the inside of the frame, menu bar included.
     const SIZE frame =
         FrameSizeFor(handle_, fmmain_form::kWindow.width, fmmain_form::kWindow.height);
@@ -122,14 +96,12 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup) : app_(app), core_(std::mov
     app_.SetDialogOwner(handle_);
     CreateControls();
 
-    Timer1 = std::make_unique<AutoUpdateTimer>(handle_, kTimer1Id, core_.AutoUpdateInterval());
+    Timer1 = std::make_unique<AutoUpdateTimer>(handle_, kTimer1Id, presenter_.AutoUpdateInterval());
     systrayicon = std::make_unique<TrayIcon>(app_.Icon(), [this] { ShowTrayMenu(); });
-    app_.SetBeforeKill([this] { systrayicon->Remove(); });
-    FormCreate(handle_);
+    presenter_.FormCreate();
 }
 
 Tfmmain::~Tfmmain() {
-    app_.SetBeforeKill({});
     aboutWindows_.clear();
     Timer1.reset();
     systrayicon.reset();
@@ -142,164 +114,60 @@ Tfmmain::~Tfmmain() {
 
 void Tfmmain::CreateMenus() {
     MainMenu1 = CreateMenu();
-    MenuItem1 = CreatePopupMenu();
-    AppendMenuW(MenuItem1, MF_STRING, MenuItem2, L"註冊帳號");
-    AppendMenuW(MenuItem1, MF_STRING, MenuItem3, L"關於");
-    AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(MenuItem1),
-                Utf8ToUtf16(core_.ParentDomain()).c_str());
+    for (const FormMenu* menu : fmmain_form::kMenuBar) {
+        HMENU popup = CreatePopupMenu();
+        for (const FormAction* action : menu->entries) {
+            AppendMenuW(popup, MF_STRING, ActionId(*action), Utf8ToUtf16(action->text).c_str());
+        }
+        // MenuItem1's caption is the parent domain, a build setting.
+        const std::string title =
+            menu == &fmmain_form::MenuItem1 ? presenter_.ParentDomain() : menu->title;
+        AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
+                    Utf8ToUtf16(title).c_str());
+    }
     // The one entry is the menu's default, drawn in bold.
     SetMenuDefaultItem(MainMenu1, 0, TRUE);
 
     PopupMenu1 = CreatePopupMenu();
-    AppendMenuW(PopupMenu1, MF_STRING, MenuItem4, L"開啟");
-    AppendMenuW(PopupMenu1, MF_STRING, MenuItem5, L"關閉");
+    AppendMenuW(PopupMenu1, MF_STRING, MenuItem4, Utf8ToUtf16(texts::kOpenCaption).c_str());
+    AppendMenuW(PopupMenu1, MF_STRING, MenuItem5, Utf8ToUtf16(texts::kCloseCaption).c_str());
 }
 
 void Tfmmain::CreateControls() {
     font_ = FormFont(false);
     linkFont_ = FormFont(true);
-    for (const FormControl* control : fmmain_form::kTabOrder) {
-        const auto index =
-            std::distance(std::begin(kControlKinds),
-                          std::find_if(std::begin(kControlKinds), std::end(kControlKinds),
-                                       [&](const ControlKind& k) { return k.form == control; }));
-        const ControlKind& kind = kControlKinds[index];
-        const DWORD visible = kind.member == &Tfmmain::Memo1 ? 0 : WS_VISIBLE;
-        const int height =
-            control->height + (kind.member == &Tfmmain::cb_maindomain ? kComboListHeight : 0);
-        HWND window = CreateWindowExW(
-            kind.extendedStyle, kind.windowClass, control->text, WS_CHILD | visible | kind.style,
-            control->left, control->top, control->width, height, handle_,
-            reinterpret_cast<HMENU>(static_cast<INT_PTR>(kFirstControlId + index)), app_.Instance(),
-            nullptr);
-        SendMessageW(
-            window, WM_SETFONT,
-            reinterpret_cast<WPARAM>(kind.member == &Tfmmain::StaticText6 ? linkFont_ : font_),
-            FALSE);
-        this->*kind.member = window;
+    RegisterHiddenMemoClass(app_.Instance());
+    // In the order of kControls, which begins with the form's tab order: the order Tab walks.
+    for (const FormControl* control : fmmain_form::kControls) {
+        HWND window = CreateFormControl(handle_, *control,
+                                        kFirstControlId + static_cast<int>(controls_.size()),
+                                        control->kind == ControlKind::Link ? linkFont_ : font_);
+        controls_.push_back(window);
     }
+    ed_userdomain = ControlOf(fmmain_form::ed_userdomain.name);
+    cb_maindomain = ControlOf(fmmain_form::cb_maindomain.name);
+    chk_autoupdate = ControlOf(fmmain_form::chk_autoupdate.name);
+    Button1 = ControlOf(fmmain_form::Button1.name);
+    Memo1 = ControlOf(fmmain_form::Memo1.name);
+    StaticText5 = ControlOf(fmmain_form::StaticText5.name);
+    StaticText6 = ControlOf(fmmain_form::StaticText6.name);
     // The combo box's closed height is its field's, which follows the font; the form's is
     // the whole box.
     SendMessageW(cb_maindomain, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                  fmmain_form::cb_maindomain.height - 6);
-    const std::wstring parentDomain = Utf8ToUtf16(core_.ParentDomain());
+    const std::wstring parentDomain = Utf8ToUtf16(presenter_.ParentDomain());
     SendMessageW(cb_maindomain, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(parentDomain.c_str()));
     SendMessageW(cb_maindomain, CB_SETCURSEL, 0, 0);
-    SetFieldText(StaticText6, core_.LinkCaption());
+    // The fields take texts of any length, typed or pasted, where an edit stops at 30000
+    // characters by default.
+    for (const TextField& field : kTextFields) {
+        HWND control = ControlOf(field.control);
+        SendMessageW(control, control == cb_maindomain ? CB_LIMITTEXT : EM_SETLIMITTEXT, 0, 0);
+    }
+    SetWindowTextW(StaticText6, Utf8ToUtf16(presenter_.LinkCaption()).c_str());
     WidenToCaption(StaticText6, linkFont_);
     focus_ = ed_userdomain;
 }
-
-void Tfmmain::FormCreate(HWND /*Sender*/) {
-    bool autoupdate = false;
-    app_.Guard([&] {
-        const settings::StoredSettings stored = core_.LoadSettings();
-        ShowValues(stored);
-        autoupdate = stored.autoupdate;
-    });
-    // After a failed load the fields keep their initial state and automatic updating stays off.
-    SendMessageW(chk_autoupdate, BM_SETCHECK, autoupdate ? BST_CHECKED : BST_UNCHECKED, 0);
-    app_.Guard([&] { Timer1->SetEnabled(autoupdate); });
-    systrayicon->SetHint(Utf8ToUtf16(kApplicationTitle));
-    systrayicon->Show();
-}
-
-void Tfmmain::FormClose(HWND /*Sender*/) { core_.SaveSettings(FieldValues()); }
-
-HWND Tfmmain::FieldOf(const TextField& field) const {
-    for (const ControlKind& kind : kControlKinds) {
-        if (kind.form->name == field.control) return this->*kind.member;
-    }
-    return nullptr;
-}
-
-settings::StoredSettings Tfmmain::FieldValues() const {
-    settings::StoredSettings values;
-    for (const TextField& field : kTextFields) values.*field.value = FieldText(FieldOf(field));
-    values.autoupdate = SendMessageW(chk_autoupdate, BM_GETCHECK, 0, 0) == BST_CHECKED;
-    return values;
-}
-
-void Tfmmain::ShowValues(const settings::StoredSettings& values) {
-    for (const TextField& field : kTextFields) SetFieldText(FieldOf(field), values.*field.value);
-}
-
-void Tfmmain::OnClose() {
-    // When storing fails, the window stays as it was, shown or in the tray, so that closing can
-    // be tried again.
-    if (!app_.Guard([&] { FormClose(handle_); })) return;
-    // An open About window closes as if its button had been pressed, which ends its modal
-    // loop; the main loop then ends on the quit message.
-    for (auto& about : aboutWindows_) about->Close();
-    PostQuitMessage(0);
-}
-
-void Tfmmain::FormWindowStateChange(HWND /*Sender*/) {
-    if (!IsIconic(handle_)) return;
-    // Hiding takes the task-bar button with the window; Show brings the window back at its
-    // normal size.
-    ShowWindow(handle_, SW_HIDE);
-}
-
-void Tfmmain::Show() {
-    if (!IsWindowVisible(handle_)) {
-        ShowNormalCentred(handle_);
-        return;
-    }
-    // Behind an open About window the main window stays where it is.
-    if (AboutOpen()) return;
-    SetForegroundWindow(handle_);
-}
-
-bool Tfmmain::AboutOpen() const {
-    for (const auto& about : aboutWindows_) {
-        if (about->Visible()) return true;
-    }
-    return false;
-}
-
-void Tfmmain::Button1Click(HWND /*Sender*/) { RunUpdate(update::UpdateMode::Interactive); }
-
-void Tfmmain::Timer1Timer(HWND /*Sender*/) {
-    if (MainWindowCore::TickRunsUpdate(app_.MessageDialogOpen())) {
-        RunUpdate(update::UpdateMode::Quiet);
-    }
-}
-
-void Tfmmain::RunUpdate(update::UpdateMode mode) {
-    app_.Guard([&] {
-        const UpdateEffect effect = core_.RunUpdate(mode, FieldValues());
-        if (effect.memoText) SetFieldText(Memo1, *effect.memoText);
-        if (effect.statusText) SetFieldText(StaticText5, *effect.statusText);
-        if (effect.warningText) app_.ShowWarning(*effect.warningText);
-    });
-}
-
-void Tfmmain::chk_autoupdateClick(HWND /*Sender*/) {
-    app_.Guard([&] {
-        Timer1->SetEnabled(SendMessageW(chk_autoupdate, BM_GETCHECK, 0, 0) == BST_CHECKED);
-    });
-}
-
-void Tfmmain::MenuItem2Click(HWND /*Sender*/) { OpenRegistrationPage(); }
-
-void Tfmmain::StaticText6Click(HWND /*Sender*/) { OpenRegistrationPage(); }
-
-void Tfmmain::OpenRegistrationPage() {
-    // Nothing is reported when the shell cannot open it.
-    ShellExecuteW(nullptr, L"open", Utf8ToUtf16(core_.RegistrationPage()).c_str(), nullptr, nullptr,
-                  SW_SHOWNORMAL);
-}
-
-void Tfmmain::MenuItem3Click(HWND /*Sender*/) {
-    aboutWindows_.push_back(std::make_unique<Tfmabout>(app_, handle_));
-    fmabout = aboutWindows_.back().get();
-    fmabout->ShowModal();
-}
-
-void Tfmmain::MenuItem4Click(HWND /*Sender*/) { Show(); }
-
-void Tfmmain::MenuItem5Click(HWND /*Sender*/) { SendMessageW(handle_, WM_CLOSE, 0, 0); }
 
 void Tfmmain::ShowTrayMenu() {
     POINT cursor;
@@ -312,21 +180,21 @@ void Tfmmain::ShowTrayMenu() {
         PopupMenu1, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
         cursor.x, cursor.y, 0, owner, nullptr));
     PostMessageW(owner, WM_NULL, 0, 0);
-    if (chosen == MenuItem4) MenuItem4Click(owner);
-    if (chosen == MenuItem5) MenuItem5Click(owner);
+    if (chosen == MenuItem4) presenter_.MenuItem4Click();
+    if (chosen == MenuItem5) presenter_.MenuItem5Click();
 }
 
 bool Tfmmain::TranslateDialogKeys(MSG& msg) { return IsDialogMessageW(handle_, &msg) != FALSE; }
 
 void Tfmmain::OnCommand(WORD id, WORD code, HWND control) {
     if (control == nullptr) {
-        if (id == MenuItem2) MenuItem2Click(handle_);
-        if (id == MenuItem3) MenuItem3Click(handle_);
+        if (id == ActionId(fmmain_form::MenuItem2)) presenter_.MenuItem2Click();
+        if (id == ActionId(fmmain_form::MenuItem3)) presenter_.MenuItem3Click();
         return;
     }
-    if (control == Button1 && code == BN_CLICKED) Button1Click(Button1);
-    if (control == chk_autoupdate && code == BN_CLICKED) chk_autoupdateClick(chk_autoupdate);
-    if (control == StaticText6 && code == STN_CLICKED) StaticText6Click(StaticText6);
+    if (control == Button1 && code == BN_CLICKED) presenter_.Button1Click();
+    if (control == chk_autoupdate && code == BN_CLICKED) presenter_.chk_autoupdateClick();
+    if (control == StaticText6 && code == STN_CLICKED) presenter_.StaticText6Click();
 }
 
 LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -336,13 +204,13 @@ LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
             OnCommand(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<HWND>(lParam));
             return 0;
         case WM_TIMER:
-            if (Timer1 && Timer1->IsTick(wParam)) Timer1Timer(handle_);
+            if (Timer1 && Timer1->IsTick(wParam)) presenter_.Timer1Timer();
             return 0;
         case WM_SIZE:
-            if (wParam == SIZE_MINIMIZED) FormWindowStateChange(handle_);
+            if (wParam == SIZE_MINIMIZED) presenter_.FormWindowStateChange();
             return 0;
         case WM_CLOSE:
-            OnClose();
+            presenter_.CloseQuery();
             return 0;
         case WM_ACTIVATE:
             // A plain window does not keep its focused control as a dialog does.
@@ -358,13 +226,103 @@ LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
             // Black text, blue for the link, on the window's own background.
             HDC dc = reinterpret_cast<HDC>(wParam);
             const bool link = reinterpret_cast<HWND>(lParam) == StaticText6;
-            SetTextColor(dc, link ? RGB(0, 0, 255) : RGB(0, 0, 0));
+            constexpr texts::Colour blue = texts::kLinkColour;
+            SetTextColor(dc, link ? RGB(blue.red, blue.green, blue.blue) : RGB(0, 0, 0));
             SetBkMode(dc, TRANSPARENT);
             return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_BTNFACE));
         }
         default:
             return DefWindowProcW(window, message, wParam, lParam);
     }
+}
+
+HWND Tfmmain::ControlOf(std::string_view name) const {
+    for (std::size_t place = 0; place < controls_.size(); ++place) {
+        if (fmmain_form::kControls[place]->name == name) return controls_[place];
+    }
+    return nullptr;
+}
+
+std::string Tfmmain::FieldText(std::string_view control) const {
+    return Utf16ToUtf8(WindowText(ControlOf(control)));
+}
+
+void Tfmmain::SetFieldText(std::string_view control, const std::string& text) {
+    SetWindowTextW(ControlOf(control), Utf8ToUtf16(text).c_str());
+}
+
+bool Tfmmain::AutoUpdateChecked() const {
+    return SendMessageW(chk_autoupdate, BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Tfmmain::SetAutoUpdateChecked(bool checked) {
+    SendMessageW(chk_autoupdate, BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
+}
+
+void Tfmmain::SetMemoText(std::string text) { SetHiddenMemoText(Memo1, std::move(text)); }
+
+void Tfmmain::SetStatusText(const std::string& text) {
+    SetWindowTextW(StaticText5, Utf8ToUtf16(text).c_str());
+}
+
+bool Tfmmain::StartTimer() { return Timer1->Start(); }
+
+void Tfmmain::StopTimer() { Timer1->Stop(); }
+
+bool Tfmmain::Visible() const { return IsWindowVisible(handle_) != FALSE; }
+
+bool Tfmmain::Minimized() const { return IsIconic(handle_) != FALSE; }
+
+void Tfmmain::ShowCentred() { ShowNormalCentred(handle_); }
+
+void Tfmmain::BringToFront() { SetForegroundWindow(handle_); }
+
+void Tfmmain::HideMinimized() {
+    // Hiding takes the task-bar button with the window; ShowCentred brings the window back at its
+    // normal size.
+    ShowWindow(handle_, SW_HIDE);
+}
+
+void Tfmmain::ShowTrayIcon(const std::string& tooltip) {
+    systrayicon->SetHint(Utf8ToUtf16(tooltip));
+    systrayicon->Show();
+}
+
+bool Tfmmain::IconShown() const { return systrayicon->InTray(); }
+
+DialogButton Tfmmain::Ask(const MessageDialog& dialog) {
+    return ShowMessageDialog(app_.DialogOwner(), dialog);
+}
+
+void Tfmmain::OpenUrl(const std::string& url) {
+    ShellExecuteW(nullptr, L"open", Utf8ToUtf16(url).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+}
+
+void Tfmmain::ShowAboutModal() {
+    aboutWindows_.push_back(std::make_unique<Tfmabout>(app_, handle_));
+    fmabout = aboutWindows_.back().get();
+    fmabout->ShowModal();
+}
+
+bool Tfmmain::AboutOpen() const {
+    for (const auto& about : aboutWindows_) {
+        if (about->Visible()) return true;
+    }
+    return false;
+}
+
+void Tfmmain::CloseAbout() {
+    for (auto& about : aboutWindows_) about->Close();
+}
+
+void Tfmmain::RequestClose() { SendMessageW(handle_, WM_CLOSE, 0, 0); }
+
+void Tfmmain::Quit(int exitCode) { PostQuitMessage(exitCode); }
+
+void Tfmmain::Kill(int exitCode) {
+    // Windows leaves the icon of an ended process in the tray.
+    systrayicon->Remove();
+    std::_Exit(exitCode);
 }
 
 }  // namespace tolvex::shell::win32

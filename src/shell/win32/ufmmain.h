@@ -3,10 +3,12 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "auto_update_timer.h"
-#include "main_window_core.h"
+#include "main_window_presenter.h"
 #include "shell_setup.h"
 #include "tray_icon.h"
 
@@ -15,74 +17,71 @@ namespace tolvex::shell::win32 {
 class Application;
 class Tfmabout;
 
-// The main window: the four update fields, the automatic-update switch, the status line, the
-// tray icon, and the handlers of every event of the program. Each handler takes the window
-// or control the event came from, and does not use it.
-class Tfmmain {
+// The main window, drawn with the Win32 API for the presenter, which decides everything: this
+// class builds the form, hands each event to the presenter's handler and carries out the
+// presenter's primitives.
+class Tfmmain : private MainWindowView {
   public:
     // Builds the window and its controls at the form's positions and runs FormCreate; the
     // window is not shown yet.
     Tfmmain(Application& app, ShellSetup setup);
-    ~Tfmmain();
+    ~Tfmmain() override;
     Tfmmain(const Tfmmain&) = delete;
     Tfmmain& operator=(const Tfmmain&) = delete;
 
-    // Shows the window: from hidden, centred on the screen in the normal state; in front and
-    // active, unless the About window is open over it.
-    void Show();
+    MainWindowPresenter& Presenter() { return presenter_; }
 
     // Routes the keyboard between the controls (Tab, and Enter and Escape doing nothing).
     // Returns true when msg was used up so.
     bool TranslateDialogKeys(MSG& msg);
 
-    void FormCreate(HWND Sender);
-    void FormClose(HWND Sender);
-    void FormWindowStateChange(HWND Sender);
-    void Button1Click(HWND Sender);
-    void Timer1Timer(HWND Sender);
-    void chk_autoupdateClick(HWND Sender);
-    void MenuItem2Click(HWND Sender);
-    void MenuItem3Click(HWND Sender);
-    void MenuItem4Click(HWND Sender);
-    void MenuItem5Click(HWND Sender);
-    void StaticText6Click(HWND Sender);
-
     // Every message of the window, from its creation on.
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   private:
-    // How each control of the form is made.
-    struct ControlKind;
-    static const ControlKind kControlKinds[];
-
     void CreateControls();
     void CreateMenus();
     void OnCommand(WORD id, WORD code, HWND control);
-    void OnClose();
-    HWND FieldOf(const TextField& field) const;
-    settings::StoredSettings FieldValues() const;
-    void ShowValues(const settings::StoredSettings& values);
-    void RunUpdate(update::UpdateMode mode);
-    void OpenRegistrationPage();
+    HWND ControlOf(std::string_view name) const;
     void ShowTrayMenu();
-    bool AboutOpen() const;
+
+    std::string FieldText(std::string_view control) const override;
+    void SetFieldText(std::string_view control, const std::string& text) override;
+    bool AutoUpdateChecked() const override;
+    void SetAutoUpdateChecked(bool checked) override;
+    void SetMemoText(std::string text) override;
+    void SetStatusText(const std::string& text) override;
+    bool StartTimer() override;
+    void StopTimer() override;
+    bool Visible() const override;
+    bool Minimized() const override;
+    void ShowCentred() override;
+    void BringToFront() override;
+    void HideMinimized() override;
+    void ShowTrayIcon(const std::string& tooltip) override;
+    bool IconShown() const override;
+    DialogButton Ask(const MessageDialog& dialog) override;
+    void OpenUrl(const std::string& url) override;
+    void ShowAboutModal() override;
+    bool AboutOpen() const override;
+    void CloseAbout() override;
+    void RequestClose() override;
+    void Quit(int exitCode) override;
+    void Kill(int exitCode) override;
 
     Application& app_;
-    MainWindowCore core_;
+    MainWindowPresenter presenter_;
 
     HWND handle_ = nullptr;
     HFONT font_ = nullptr;
     HFONT linkFont_ = nullptr;
     HWND focus_ = nullptr;  // the control that had the focus when the window was deactivated
 
-    HWND StaticText1 = nullptr;
+    // One for each control of the form, in the order of fmmain_form::kControls; the ones the
+    // window talks to by name below.
+    std::vector<HWND> controls_;
     HWND ed_userdomain = nullptr;
     HWND cb_maindomain = nullptr;
-    HWND StaticText2 = nullptr;
-    HWND StaticText3 = nullptr;
-    HWND ed_account = nullptr;
-    HWND StaticText4 = nullptr;
-    HWND ed_pass = nullptr;
     HWND chk_autoupdate = nullptr;
     HWND Button1 = nullptr;
     HWND Memo1 = nullptr;

@@ -73,6 +73,9 @@ void CookieJar::SetCookie(std::string_view setCookieValue, std::string_view requ
     }
     const std::string domain = cookie.domain;
 
+    // A cookie that has expired, at its expiry time or before, is gone already: it cannot hand
+    // its place in the Cookie field to the new one.
+    DropExpired(now);
     const auto old = std::find_if(cookies_.begin(), cookies_.end(), [&](const Cookie& stored) {
         return stored.name == cookie.name && stored.domain == cookie.domain &&
                stored.path == cookie.path;
@@ -86,7 +89,7 @@ void CookieJar::SetCookie(std::string_view setCookieValue, std::string_view requ
         cookies_.push_back(std::move(cookie));
     }
 
-    // An already expired cookie is how a service deletes one: it goes here with its old twin.
+    // An already expired cookie is how a service deletes one: it goes here, in its twin's place.
     DropExpired(now);
     EvictBeyondLimits(domain);
 }

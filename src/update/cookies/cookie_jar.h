@@ -46,6 +46,7 @@ class CookieJar {
         bool secure;
     };
 
+    // A cookie expires at its expiry time: it is dropped when now has reached it.
     void DropExpired(Clock::time_point now);
     void EvictBeyondLimits(const std::string& domain);
 

@@ -4,6 +4,8 @@
 //   window CLASS     the top-level window of that class (Tfmmain, Tfmabout)
 //   controls         the main window's controls: name, screen rectangle, shown, enabled,
 //                    ticked, text
+//   limit NAME       how many characters the field NAME takes (EM_GETLIMITTEXT; the edit inside
+//                    a combo box for a combo box)
 //   dialog           the program's open message dialog: title, text, buttons
 //   password         the client's password in the Credential Manager, or nothing
 //   restart-shell    takes the program's tray icon away and announces a new task bar, as a
@@ -74,7 +76,7 @@ std::string NameOf(HWND main, HWND control) {
          child = GetWindow(child, GW_HWNDNEXT), ++index) {
         if (child == control) break;
     }
-    const auto& order = tolvex::shell::win32::fmmain_form::kTabOrder;
+    const auto& order = tolvex::shell::fmmain_form::kControls;
     return index < static_cast<int>(std::size(order)) ? order[index]->name : "none";
 }
 
@@ -148,6 +150,20 @@ int CaptionFits(const std::wstring& name) {
     return 2;
 }
 
+int ShowLimit(const std::wstring& name) {
+    HWND main = MainWindow();
+    if (main == nullptr) return 2;
+    for (HWND child = GetWindow(main, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (NameOf(main, child) != Utf16ToUtf8(name)) continue;
+        HWND edit = FindWindowExW(child, nullptr, L"Edit", nullptr);
+        const LRESULT limit = SendMessageW(edit != nullptr ? edit : child, EM_GETLIMITTEXT, 0, 0);
+        Print(std::to_string(static_cast<unsigned long>(limit)));
+        return 0;
+    }
+    return 2;
+}
+
 // The program's message dialogs are of the dialog class; the About window is not.
 int ShowDialog() {
     HWND main = MainWindow();
@@ -216,13 +232,14 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"window" && argc == 3) return ShowWindowFacts(argv[2]);
     if (command == L"controls") return ShowControls();
     if (command == L"caption-fits" && argc == 3) return CaptionFits(argv[2]);
+    if (command == L"limit" && argc == 3) return ShowLimit(argv[2]);
     if (command == L"dialog") return ShowDialog();
     if (command == L"password") return ShowPassword();
     if (command == L"restart-shell") return RestartShell();
     if (command == L"record-url" && argc == 4) return RecordUrl(argv[2], argv[3]);
     std::fputs(
-        "usage: win32-probe window CLASS | controls | dialog | password | restart-shell |"
-        " record-url FILE URL\n",
+        "usage: win32-probe window CLASS | controls | limit NAME | dialog | password |"
+        " restart-shell | record-url FILE URL\n",
         stderr);
     return 2;
 }

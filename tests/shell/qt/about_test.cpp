@@ -11,7 +11,8 @@
 #include "ufmmain.h"
 
 using namespace tolvex::shell;
-using namespace tolvex::shell::test;
+using namespace tolvex::shell::qt;
+using namespace tolvex::shell::qt::test;
 using namespace std::chrono_literals;
 
 namespace {
@@ -50,7 +51,7 @@ void AboutTest::content() {
     Tfmabout about(&window);
     QCOMPARE(about.objectName(), "fmabout");
     QCOMPARE(about.windowTitle(), "Tolvex Client 關於");
-    const FormFile form("fmabout.ui");
+    const FormFile form("fmabout");
     QCOMPARE(about.size(), form.Geometry("fmabout").size());
     const Qt::WindowFlags flags = about.windowFlags();
     QVERIFY(flags & Qt::WindowCloseButtonHint);

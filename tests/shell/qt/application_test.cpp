@@ -1,10 +1,11 @@
-// The application object's two dialogs and the one road by which failures reach the user.
+// The message dialogs as Qt draws them for the presenter, and how the program's process ends.
 #include <QProcess>
 
 #include "shell_fixture.h"
 
 using namespace tolvex::shell;
-using namespace tolvex::shell::test;
+using namespace tolvex::shell::qt;
+using namespace tolvex::shell::qt::test;
 
 class ApplicationTest : public QObject {
     Q_OBJECT
@@ -12,14 +13,15 @@ class ApplicationTest : public QObject {
   private slots:
     void failureDialogAsShown();
     void warningDialogAsShown();
-    void guardSendsWhatAHandlerThrowsToTheFailureDialog();
     void howTheProgramEnds_data();
     void howTheProgramEnds();
 };
 
 void ApplicationTest::failureDialogAsShown() {
-    DialogRecorder dialogs;
-    App().ReportFailure("HTTP/1.1 500 Internal Server Error");
+    DialogRecorder dialogs(QMessageBox::Cancel);
+    const DialogButton answer =
+        App().ShowMessageDialog(nullptr, FailureDialog("HTTP/1.1 500 Internal Server Error"));
+    QCOMPARE(answer, DialogButton::Cancel);
     QCOMPARE(dialogs.seen.size(), 1);
     const SeenDialog& dialog = dialogs.seen[0];
     QCOMPARE(dialog.icon, QMessageBox::Critical);
@@ -28,13 +30,11 @@ void ApplicationTest::failureDialogAsShown() {
     QCOMPARE(dialog.buttons, QStringList({"&OK", "Cancel"}));
     QCOMPARE(dialog.defaultButton, "&OK");
     QCOMPARE(dialog.escapeButton, "Cancel");
-    QVERIFY(!App().MessageDialogOpen());
 }
 
 void ApplicationTest::warningDialogAsShown() {
-    bool openMeanwhile = false;
-    DialogRecorder dialogs(QMessageBox::Ok, [&] { openMeanwhile = App().MessageDialogOpen(); });
-    App().ShowWarning(nullptr, "密碼空白");
+    DialogRecorder dialogs;
+    QCOMPARE(App().ShowMessageDialog(nullptr, WarningDialog("密碼空白")), DialogButton::Ok);
     QCOMPARE(dialogs.seen.size(), 1);
     const SeenDialog& dialog = dialogs.seen[0];
     QCOMPARE(dialog.icon, QMessageBox::Warning);
@@ -42,20 +42,6 @@ void ApplicationTest::warningDialogAsShown() {
     QCOMPARE(dialog.text, "密碼空白");
     QCOMPARE(dialog.buttons, QStringList({"&OK"}));
     QCOMPARE(dialog.escapeButton, "&OK");
-    QVERIFY(openMeanwhile);
-    QVERIFY(!App().MessageDialogOpen());
-}
-
-void ApplicationTest::guardSendsWhatAHandlerThrowsToTheFailureDialog() {
-    DialogRecorder dialogs;
-    bool wentOn = false;
-    App().Guard([] { throw std::runtime_error("Unable to create file \"/x/tolvex.ini\""); });
-    App().Guard([] { throw 42; });
-    App().Guard([&] { wentOn = true; });
-    QCOMPARE(dialogs.seen.size(), 2);
-    QCOMPARE(dialogs.seen[0].text, FailureText("Unable to create file \"/x/tolvex.ini\""));
-    QCOMPARE(dialogs.seen[1].text, FailureText("Unknown failure"));
-    QVERIFY(wentOn);
 }
 
 void ApplicationTest::howTheProgramEnds_data() {

@@ -10,7 +10,8 @@
 #include "ufmmain.h"
 
 using namespace tolvex::shell;
-using namespace tolvex::shell::test;
+using namespace tolvex::shell::qt;
+using namespace tolvex::shell::qt::test;
 using namespace std::chrono_literals;
 
 namespace {
@@ -32,7 +33,6 @@ class AutoUpdateTest : public QObject {
     void switchingOffDiscardsTheCount();
     void manualUpdateKeepsTheSchedule();
     void offAndOnAgainStartsANewCount();
-    void settingTheSameStateChangesNothing();
     void noTickWhileTheWarningIsOpen();
     void failingTicksAreReportedOneAtATime();
     void noTimersAvailable();
@@ -45,7 +45,6 @@ void AutoUpdateTest::noUpdateAtStartAndTheBoxStartsOff() {
     Tfmmain window(App(), fixture.Setup(kShort));
     QTest::qWait(10 * kShort.count());
     QVERIFY(!Box(window)->isChecked());
-    QVERIFY(!Timer(window)->Enabled());
     QCOMPARE(Status(window)->text(), "");
     QCOMPARE(dialogs.seen.size(), 0);
 }
@@ -58,7 +57,7 @@ void AutoUpdateTest::ticksRunTheQuietUpdateAlsoInTheTray() {
     window.hide();  // as minimising leaves it where a tray host runs
 
     Box(window)->click();
-    QVERIFY(Timer(window)->Enabled());
+    QVERIFY(Timer(window)->Running());
     // The quiet update reports a missing field in the status line, never in a dialog.
     QTRY_COMPARE(Status(window)->text(), "網域名稱空白");
     Control<QLineEdit>(window, "ed_userdomain")->setText("host");
@@ -73,7 +72,6 @@ void AutoUpdateTest::switchingOffDiscardsTheCount() {
     QTRY_COMPARE(Status(window)->text(), "網域名稱空白");
 
     Box(window)->click();
-    QVERIFY(!Timer(window)->Enabled());
     QVERIFY(Timer(window)->RemainingTime() < 0ms);
     Status(window)->clear();
     QTest::qWait(10 * kShort.count());
@@ -89,7 +87,7 @@ void AutoUpdateTest::manualUpdateKeepsTheSchedule() {
     const auto before = Timer(window)->RemainingTime();
     Control<QPushButton>(window, "Button1")->click();
     QCOMPARE(dialogs.seen.size(), 1);
-    QVERIFY(Timer(window)->Enabled());
+    QVERIFY(Timer(window)->Running());
     QVERIFY(Timer(window)->RemainingTime() <= before);
 }
 
@@ -103,18 +101,6 @@ void AutoUpdateTest::offAndOnAgainStartsANewCount() {
     Box(window)->click();
     QVERIFY(Box(window)->isChecked());
     QVERIFY(Timer(window)->RemainingTime() > before);
-}
-
-void AutoUpdateTest::settingTheSameStateChangesNothing() {
-    AutoUpdateTimer timer(10min, nullptr);
-    timer.SetEnabled(false);
-    QVERIFY(!timer.Enabled());
-    timer.SetEnabled(true);
-    QTest::qWait(30);
-    const auto before = timer.RemainingTime();
-    timer.SetEnabled(true);
-    QVERIFY(timer.Enabled());
-    QVERIFY(timer.RemainingTime() <= before);
 }
 
 void AutoUpdateTest::noTickWhileTheWarningIsOpen() {
@@ -167,7 +153,7 @@ void AutoUpdateTest::noTimersAvailable() {
     QCOMPARE(dialogs.seen.size(), 1);
     QCOMPARE(dialogs.seen[0].text, expected);
     QVERIFY(Box(window)->isChecked());
-    QVERIFY(Timer(window)->Enabled());
+    QVERIFY(window.Presenter().TimerOn());
 
     // Off and on again tries anew.
     Box(window)->click();

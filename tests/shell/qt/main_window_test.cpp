@@ -10,15 +10,16 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOptionButton>
-#include <QSystemTrayIcon>
 
 #include "build_settings.h"
 #include "hidden_memo.h"
 #include "shell_fixture.h"
+#include "tray_icon.h"
 #include "ufmmain.h"
 
 using namespace tolvex::shell;
-using namespace tolvex::shell::test;
+using namespace tolvex::shell::qt;
+using namespace tolvex::shell::qt::test;
 
 namespace {
 
@@ -113,7 +114,7 @@ void MainWindowTest::controlsAreLaidOut_data() {
     row("ed_pass", "QLineEdit", "", 7, true);
     row("chk_autoupdate", "QCheckBox", "自動更新", 8, true);
     row("Button1", "QPushButton", "手動更新", 9, true);
-    row("Memo1", "tolvex::shell::HiddenMemo", "", 10, false);
+    row("Memo1", "tolvex::shell::qt::HiddenMemo", "", 10, false);
     row("StaticText5", "QLabel", "", 11, false);
     row("StaticText6", "QLabel", "註冊一個帳號 " + kParentDomain, 12, false);
 }
@@ -130,7 +131,7 @@ void MainWindowTest::controlsAreLaidOut() {
     auto* control = Control<QWidget>(window, name.toLatin1().constData());
     QCOMPARE(control->metaObject()->className(), kind);
     QCOMPARE(control->parentWidget(), window.centralWidget());
-    const QRect formGeometry = FormFile("fmmain.ui").Geometry(name);
+    const QRect formGeometry = FormFile("fmmain").Geometry(name);
     if (name == "StaticText6") {
         // The link grows to the right to hold its caption, whose end is the parent domain.
         QCOMPARE(control->pos(), formGeometry.topLeft());
@@ -158,9 +159,9 @@ void MainWindowTest::windowFrameAndFonts() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // The client area below the menu bar, from whose corner the form's positions count.
-    QCOMPARE(window.centralWidget()->geometry(),
-             QRect(QPoint(0, window.menuBar()->height()),
-                   FormFile("fmmain.ui").BaseSize("centralwidget")));
+    QCOMPARE(
+        window.centralWidget()->geometry(),
+        QRect(QPoint(0, window.menuBar()->height()), FormFile("fmmain").BaseSize("centralwidget")));
     const Qt::WindowFlags flags = window.windowFlags();
     QVERIFY(flags & Qt::WindowMinimizeButtonHint);
     QVERIFY(flags & Qt::WindowCloseButtonHint);
@@ -363,7 +364,8 @@ void MainWindowTest::minimisingWithoutATrayHostKeepsTheWindow() {
     window.setWindowState(Qt::WindowMinimized);
     QVERIFY(window.isVisible());
     QCOMPARE(window.windowState(), Qt::WindowMinimized);
-    QVERIFY2(window.findChild<QSystemTrayIcon*>() == nullptr, "no icon without a tray host");
+    QVERIFY2(!Control<TrayIcon>(window, "systrayicon")->IsIconShown(),
+             "no icon without a tray host");
 }
 
 void MainWindowTest::reopeningFromTheTrayCentresTheWindow() {
@@ -378,8 +380,8 @@ void MainWindowTest::reopeningFromTheTrayCentresTheWindow() {
     QVERIFY(window.isVisible());
     QVERIFY(QTest::qWaitForWindowActive(&window));
     QCOMPARE(window.windowState(), Qt::WindowNoState);
-    QCOMPARE(window.size(), FormFile("fmmain.ui").BaseSize("centralwidget") +
-                                QSize(0, window.menuBar()->height()));
+    QCOMPARE(window.size(),
+             FormFile("fmmain").BaseSize("centralwidget") + QSize(0, window.menuBar()->height()));
     QCOMPARE(window.frameGeometry().center(), window.screen()->availableGeometry().center());
 }
 
@@ -399,16 +401,22 @@ void MainWindowTest::reopeningCentresAVisibleWindow() {
 }
 
 void MainWindowTest::registrationPageOpensFromMenuAndLink_data() {
+    QTest::addColumn<QString>("way");
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
-    QTest::addColumn<QString>("page");
-    QTest::newRow("the service's port 80")
+    QTest::addColumn<QString>("page");  // empty when nothing opens
+    QTest::newRow("the menu entry, the service's port 80")
+        << "menu"
         << "service.example" << 80 << "http://service.example/register.php";
-    QTest::newRow("a stand-in's port")
+    QTest::newRow("a left click on the link, a stand-in's port")
+        << "left click"
         << "127.0.0.1" << 18473 << "http://127.0.0.1:18473/register.php";
+    QTest::newRow("a right click on the link opens nothing") << "right click"
+                                                             << "127.0.0.1" << 18473 << "";
 }
 
 void MainWindowTest::registrationPageOpensFromMenuAndLink() {
+    QFETCH(QString, way);
     QFETCH(QString, host);
     QFETCH(int, port);
     QFETCH(QString, page);
@@ -423,13 +431,13 @@ void MainWindowTest::registrationPageOpensFromMenuAndLink() {
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    Control<QAction>(window, "MenuItem2")->trigger();
     auto* link = Control<QLabel>(window, "StaticText6");
-    QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(180, 15));
-    QTest::mouseClick(link, Qt::RightButton);
+    if (way == "menu") Control<QAction>(window, "MenuItem2")->trigger();
+    if (way == "left click") QTest::mouseClick(link, Qt::LeftButton, {}, QPoint(180, 15));
+    if (way == "right click") QTest::mouseClick(link, Qt::RightButton, {}, QPoint(180, 15));
     QDesktopServices::unsetUrlHandler("http");
 
-    QCOMPARE(recorder.opened, QList<QUrl>({QUrl(page), QUrl(page)}));
+    QCOMPARE(recorder.opened, page.isEmpty() ? QList<QUrl>() : QList<QUrl>({QUrl(page)}));
     QVERIFY(window.isVisible());
 }
 

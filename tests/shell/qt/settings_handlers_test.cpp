@@ -13,7 +13,8 @@
 #include "ufmmain.h"
 
 using namespace tolvex::shell;
-using namespace tolvex::shell::test;
+using namespace tolvex::shell::qt;
+using namespace tolvex::shell::qt::test;
 
 namespace {
 
@@ -40,6 +41,7 @@ class SettingsHandlersTest : public QObject {
 
   private slots:
     void firstStartShowsTheInitialState();
+    void startShowsTheStoredValues_data();
     void startShowsTheStoredValues();
     void loadFailureIsReportedAndTheWindowOpensInItsInitialState();
     void closingStoresWhatTheFieldsHold();
@@ -59,21 +61,39 @@ void SettingsHandlersTest::firstStartShowsTheInitialState() {
     QVERIFY(!QFile::exists(fixture.IniPath()));
 }
 
+void SettingsHandlersTest::startShowsTheStoredValues_data() {
+    QTest::addColumn<QByteArray>("values");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("userdomain");
+    QTest::addColumn<QString>("account");
+    QTest::newRow("plain values") << QByteArray("userdomain=myhost\r\naccount=me\r\n")
+                                  << "p@ss word"
+                                  << "myhost"
+                                  << "me";
+    QTest::newRow("blanks inside quotes and at the password's ends are kept")
+        << QByteArray("userdomain=\" my  host \"\r\naccount=' me '\r\n") << " p@ss word "
+        << " my  host "
+        << " me ";
+}
+
 void SettingsHandlersTest::startShowsTheStoredValues() {
+    QFETCH(QByteArray, values);
+    QFETCH(QString, password);
+    QFETCH(QString, userdomain);
+    QFETCH(QString, account);
     ShellFixture fixture(PasswordStore::SessionKeyring);
     WriteAll(fixture.IniPath(),
-             "[tolvex]\r\nuserdomain=myhost\r\nmaindomain=other.example\r\naccount=me\r\n"
-             "autoupdate=1\r\n");
-    ProgramSecretStore()->Store("p@ss word");
+             "[tolvex]\r\n" + values + "maindomain=other.example\r\nautoupdate=1\r\n");
+    ProgramSecretStore()->Store(password.toStdString());
     DialogRecorder dialogs;
     Tfmmain window(App(), fixture.Setup());
-    QCOMPARE(Text(window, "ed_userdomain"), "myhost");
+    QCOMPARE(Text(window, "ed_userdomain"), userdomain);
     QCOMPARE(Text(window, "cb_maindomain"), "other.example");
     QCOMPARE(Control<QComboBox>(window, "cb_maindomain")->count(), 1);
-    QCOMPARE(Text(window, "ed_account"), "me");
-    QCOMPARE(Text(window, "ed_pass"), "p@ss word");
+    QCOMPARE(Text(window, "ed_account"), account);
+    QCOMPARE(Text(window, "ed_pass"), password);
     QVERIFY(Control<QCheckBox>(window, "chk_autoupdate")->isChecked());
-    QVERIFY(Control<AutoUpdateTimer>(window, "Timer1")->Enabled());
+    QVERIFY(Control<AutoUpdateTimer>(window, "Timer1")->Running());
     // No update at start: the first tick is a whole interval away.
     QCOMPARE(Control<QLabel>(window, "StaticText5")->text(), "");
     QCOMPARE(dialogs.seen.size(), 0);
@@ -91,7 +111,7 @@ void SettingsHandlersTest::loadFailureIsReportedAndTheWindowOpensInItsInitialSta
     QCOMPARE(Text(window, "ed_userdomain"), "");
     QCOMPARE(Text(window, "cb_maindomain"), QString::fromUtf8(build::kParentDomain));
     QVERIFY(!Control<QCheckBox>(window, "chk_autoupdate")->isChecked());
-    QVERIFY(!Control<AutoUpdateTimer>(window, "Timer1")->Enabled());
+    QVERIFY(!Control<AutoUpdateTimer>(window, "Timer1")->Running());
 }
 
 void SettingsHandlersTest::closingStoresWhatTheFieldsHold() {

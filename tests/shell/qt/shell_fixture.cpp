@@ -4,13 +4,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QSystemTrayIcon>
 #include <QTcpServer>
-#include <QXmlStreamReader>
 
 #include "secret_store.h"
 
-namespace tolvex::shell::test {
+namespace tolvex::shell::qt::test {
 
 DialogRecorder::DialogRecorder(QMessageBox::StandardButton answer,
                                std::function<void()> whileOpen) {
@@ -56,33 +54,21 @@ std::uint16_t ClosedPort() {
 }
 
 FormFile::FormFile(const QString& name) {
-    QFile file(QStringLiteral(TOLVEX_FORMS_DIR "/") + name);
-    if (!file.open(QIODevice::ReadOnly)) qFatal("cannot read %s", qPrintable(file.fileName()));
-    QXmlStreamReader xml(&file);
-    QStringList widgets;  // the widget elements around the reader's place, innermost last
-    QString property;     // the property whose value comes next
-    QHash<QString, int> numbers;
-    while (!xml.atEnd()) {
-        xml.readNext();
-        const QStringView tag = xml.name();
-        if (xml.isStartElement()) {
-            if (tag == u"widget") widgets << xml.attributes().value("name").toString();
-            if (tag == u"property") property = xml.attributes().value("name").toString();
-            if (tag == u"x" || tag == u"y" || tag == u"width" || tag == u"height") {
-                numbers[tag.toString()] = xml.readElementText().toInt();
-            }
-        } else if (xml.isEndElement()) {
-            if (tag == u"widget") widgets.removeLast();
-            if (tag == u"rect" && property == u"geometry") {
-                geometry_[widgets.last()] =
-                    QRect(numbers["x"], numbers["y"], numbers["width"], numbers["height"]);
-            }
-            if (tag == u"size" && property == u"baseSize") {
-                baseSize_[widgets.last()] = QSize(numbers["width"], numbers["height"]);
-            }
+    QFile file(QStringLiteral(TOLVEX_FORMS_DIR "/") + name + QStringLiteral(".layout"));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qFatal("cannot read %s", qPrintable(file.fileName()));
+    }
+    while (!file.atEnd()) {
+        const QStringList fact = QString::fromUtf8(file.readLine()).split(' ', Qt::SkipEmptyParts);
+        const auto number = [&](int field) { return fact.value(field).trimmed().toInt(); };
+        if (fact.value(0) == u"window" && fact.size() == 6) {
+            geometry_[fact[1]] = QRect(number(2), number(3), number(4), number(5));
+        } else if (fact.value(0) == u"control" && fact.size() == 7) {
+            geometry_[fact[1]] = QRect(number(3), number(4), number(5), number(6));
+        } else if (fact.value(0) == u"base" && fact.size() == 4) {
+            baseSize_[fact[1]] = QSize(number(2), number(3));
         }
     }
-    if (xml.hasError()) qFatal("%s: %s", qPrintable(name), qPrintable(xml.errorString()));
 }
 
 QRect FormFile::Geometry(const QString& widget) const {
@@ -103,4 +89,4 @@ void FillFields(QObject& window) {
     Control<QLineEdit>(window, "ed_pass")->setText("secret");
 }
 
-}  // namespace tolvex::shell::test
+}  // namespace tolvex::shell::qt::test

@@ -9,7 +9,7 @@
 #include "memory_secret_store.h"
 #include "shell_setup.h"
 
-namespace tolvex::shell::test {
+namespace tolvex::shell::qt::test {
 
 inline Application& App() { return *static_cast<Application*>(QCoreApplication::instance()); }
 
@@ -84,10 +84,10 @@ Widget* Control(QObject& window, const char* name) {
 void FillFields(QObject& window);
 
 // The geometry that a form file (resources/*.ui) gives its widgets, the one source of the
-// windows' layout.
+// windows' layout, as the build's reader of the forms wrote it out (forms/*.layout).
 class FormFile {
   public:
-    // fmmain.ui or fmabout.ui; fails the test when it cannot be read.
+    // "fmmain" or "fmabout"; fails the test when it cannot be read.
     explicit FormFile(const QString& name);
     // The widget's geometry property.
     QRect Geometry(const QString& widget) const;
@@ -102,12 +102,12 @@ class FormFile {
 // An entry of the tray menu, which has no parent window but whose entries the window owns.
 QAction* TrayMenuItem(QObject& window, const char* name);
 
-}  // namespace tolvex::shell::test
+}  // namespace tolvex::shell::qt::test
 
 // QTEST_MAIN, with the program's own application object.
-#define TOLVEX_SHELL_TEST_MAIN(TestClass)           \
-    int main(int argc, char** argv) {               \
-        tolvex::shell::Application app(argc, argv); \
-        TestClass test;                             \
-        return QTest::qExec(&test, argc, argv);     \
+#define TOLVEX_SHELL_TEST_MAIN(TestClass)               \
+    int main(int argc, char** argv) {                   \
+        tolvex::shell::qt::Application app(argc, argv); \
+        TestClass test;                                 \
+        return QTest::qExec(&test, argc, argv);         \
     }

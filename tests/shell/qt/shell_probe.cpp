@@ -22,6 +22,7 @@
 #include "ufmmain.h"
 
 using namespace tolvex::shell;
+using namespace tolvex::shell::qt;
 
 namespace {
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
             window.hide();  // in the tray
             AnswerTheDialog(poll, "ok");
             QTimer::singleShot(0, [&] {
-                app.ReportFailure("Probe failure");
+                window.Presenter().ReportFailure("Probe failure");
                 QTimer::singleShot(100, [&] {
                     std::puts("still running");
                     close->trigger();
@@ -82,14 +83,14 @@ int main(int argc, char** argv) {
     }
 
     AnswerTheDialog(poll, mode);
+    Tfmmain window(app, std::move(setup));
     if (mode == "update") {
-        Tfmmain window(app, std::move(setup));
         for (const char* name : {"ed_userdomain", "ed_account", "ed_pass"}) {
             test::Control<QLineEdit>(window, name)->setText("x");
         }
         test::Control<QPushButton>(window, "Button1")->click();
     } else {
-        app.ReportFailure("Probe failure");
+        window.Presenter().ReportFailure("Probe failure");
     }
     std::puts("went on");
     return 0;

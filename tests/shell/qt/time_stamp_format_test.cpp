@@ -4,6 +4,7 @@
 #include <QtTest>
 
 using namespace tolvex::shell;
+using namespace tolvex::shell::qt;
 
 class TimeStampFormatTest : public QObject {
     Q_OBJECT
@@ -38,6 +39,9 @@ void TimeStampFormatTest::separatorsOfTheLocale_data() {
     QTest::newRow("ko_KR, a dot and a blank") << "ko_KR"
                                               << ". "
                                               << ":";
+    QTest::newRow("fr_CA, a quoted letter between hours and minutes") << "fr_CA"
+                                                                      << "-"
+                                                                      << " h ";
 }
 
 void TimeStampFormatTest::separatorsOfTheLocale() {

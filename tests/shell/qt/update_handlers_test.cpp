@@ -12,7 +12,8 @@
 #include "ufmmain.h"
 
 using namespace tolvex::shell;
-using namespace tolvex::shell::test;
+using namespace tolvex::shell::qt;
+using namespace tolvex::shell::qt::test;
 using tolvex::testsupport::ConnectionScript;
 using tolvex::testsupport::ScriptedHttpServer;
 

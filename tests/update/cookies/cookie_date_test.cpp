@@ -34,6 +34,7 @@ TEST_P(CookieDate, ReadsOrRejects) {
 const DateCase kDateCases[] = {
     {"Rfc1123", "Wed, 09 Dec 2009 16:27:23 GMT", At(2009y / 12 / 9, 16h, 27min, 23s)},
     {"Rfc850TwoDigitYear", "Monday, 10-Dec-07 20:35:03 GMT", At(2007y / 12 / 10, 20h, 35min, 3s)},
+    {"TabsAsDelimiters", "Wed,\t09\tDec\t2009\t16:27:23\tGMT", At(2009y / 12 / 9, 16h, 27min, 23s)},
     {"Asctime", "Mon Dec 10 16:32:30 2007", At(2007y / 12 / 10, 16h, 32min, 30s)},
     {"PartsInAnyOrderAmidNoise", "22:50:12 Thu, \"Apr\" 18/2007 GMT-0400 (EDT)",
      At(2007y / 4 / 18, 22h, 50min, 12s)},

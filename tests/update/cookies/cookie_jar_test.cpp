@@ -21,7 +21,7 @@ struct Received {
     std::string_view value;
     std::string_view host = kHost;
     std::string_view path = "/update";
-    std::chrono::seconds at = 0s;
+    std::chrono::milliseconds at = 0s;
 };
 
 // Then one request: the Cookie field it should carry.
@@ -31,7 +31,7 @@ struct JarCase {
     std::string_view host;
     std::string_view path;
     std::string_view expected;
-    std::chrono::seconds at = 1s;
+    std::chrono::milliseconds at = 1s;
     bool secure = false;
 };
 
@@ -103,6 +103,12 @@ const JarCase kJarCases[] = {
      "a=1; b=2; c=3",
      3600s},
     {"HugeMaxAgeDoesNotWrap", {{"a=1; Max-Age=99999999999999999999999"}}, kHost, "/", "a=1"},
+    {"MaxAgeZeroExpiresWithinTheSecond",
+     {{"a=1; Max-Age=0", kHost, "/update", 100ms}},
+     kHost,
+     "/",
+     "",
+     500ms},
     {"NegativeMaxAgeExpires", {{"a=1; Max-Age=-5"}}, kHost, "/", ""},
     {"ExpiredSetCookieDeletes",
      {{"a=1"}, {"b=2"}, {"a=gone; Expires=Thu, 01 Jan 1970 00:00:00 GMT"}, {"b=gone; Max-Age=0"}},
@@ -117,6 +123,26 @@ const JarCase kJarCases[] = {
 
     // Replacement and order
     {"ReplacementKeepsCreationOrder", {{"a=1"}, {"b=2"}, {"a=3"}}, kHost, "/", "a=3; b=2"},
+    {"ReplacementKeepsCreationTime",
+     {{"a=1", kHost, "/update", 0s}, {"b=2", kHost, "/update", 1s}, {"a=3", kHost, "/update", 2s}},
+     kHost,
+     "/",
+     "a=3; b=2",
+     3s},
+    // An expired cookie is gone before its successor arrives, even unsent, and expires at its
+    // expiry time: the successor is new and goes last.
+    {"ExpiredCookieNotReplaced",
+     {{"a=1; Max-Age=10"}, {"b=2", kHost, "/update", 1s}, {"a=3", kHost, "/update", 20s}},
+     kHost,
+     "/",
+     "b=2; a=3",
+     21s},
+    {"CookieExpiringNowNotReplaced",
+     {{"a=1; Max-Age=10"}, {"b=2", kHost, "/update", 1s}, {"a=3", kHost, "/update", 10s}},
+     kHost,
+     "/",
+     "b=2; a=3",
+     11s},
     {"SameNameOtherPathIsAnotherCookie",
      {{"a=1; Path=/"}, {"a=2; Path=/update"}},
      kHost,

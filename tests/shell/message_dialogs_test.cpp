@@ -1,11 +1,13 @@
 // The text of the dialog for unhandled failures, and the guard through which a handler's failure
 // reaches it.
-#include "failure_dialog.h"
+#include "message_dialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <stdexcept>
 #include <vector>
+
+#include "main_window_presenter.h"
 
 namespace tolvex::shell {
 namespace {

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <chrono>
+#include <exception>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "main_window_view.h"
+#include "settings.h"
+#include "shell_setup.h"
+#include "shell_texts.h"
+#include "update_client.h"
+
+namespace tolvex::shell {
+
+// The main window's four text fields, in tab order: the control that holds each and the value
+// it stands for. Updates send these texts and the settings store them, exactly as the controls
+// hold them.
+struct TextField {
+    std::string_view control;
+    std::string settings::StoredSettings::*value;
+};
+inline constexpr TextField kTextFields[] = {
+    {"ed_userdomain", &settings::StoredSettings::userdomain},
+    {"cb_maindomain", &settings::StoredSettings::maindomain},
+    {"ed_account", &settings::StoredSettings::account},
+    {"ed_pass", &settings::StoredSettings::pass},
+};
+
+// What an update's outcome changes in the main window; what is absent stays as it was.
+struct UpdateEffect {
+    std::optional<std::string> memoText;     // Memo1: the reply's text, after every exchange
+    std::optional<std::string> statusText;   // the status line StaticText5
+    std::optional<std::string> warningText;  // a warning dialog
+};
+UpdateEffect EffectOf(update::UpdateOutcome outcome);
+
+// Runs an event handler so that nothing it throws goes further: the failure's message goes to
+// report ("Unknown failure" for what is no std::exception). Returns true when the handler ran
+// to its end.
+template <typename Handler, typename Report>
+bool RunGuarded(Handler&& handler, Report&& report) noexcept {
+    try {
+        handler();
+        return true;
+    } catch (const std::exception& failure) {
+        report(std::string(failure.what()));
+    } catch (...) {
+        report(std::string(texts::kUnknownFailure));
+    }
+    return false;
+}
+
+// The main window's behaviour, whatever toolkit draws it: every handler's sequence and rule,
+// carried out through the view's primitives. A front end builds its form, hands each event to
+// the handler of the same name here, and decides nothing itself. No failure leaves a handler:
+// each reaches the dialog for unhandled failures.
+class MainWindowPresenter {
+  public:
+    // The view is used from FormCreate on.
+    MainWindowPresenter(MainWindowView& view, ShellSetup setup);
+
+    // What the front end builds its form with.
+    const std::string& ParentDomain() const { return parentDomain_; }
+    std::string LinkCaption() const;  // StaticText6's caption
+    std::chrono::milliseconds AutoUpdateInterval() const { return autoUpdateInterval_; }
+
+    // Loads the settings into the fields, switches the timer as loaded, and puts the icon into
+    // the tray. After a failed load the fields keep their initial state and the timer stays off.
+    void FormCreate();
+    // Stores the fields. Throws SettingsFailure.
+    void FormClose();
+    // The window asks to close (its close box, or MenuItem5): FormClose, and when it fails the
+    // close is refused and the window stays as it was, shown or in the tray. After a store an
+    // open About window closes and the event loop ends with exit code 0. Returns whether the
+    // close was granted.
+    bool CloseQuery();
+    // A change of the window's state: a minimised window hides to the tray, but only while the
+    // icon is in a running tray; without one it stays minimised to the task bar, the way back.
+    void FormWindowStateChange();
+    void Button1Click();
+    void Timer1Timer();
+    void chk_autoupdateClick();
+    void MenuItem2Click();
+    void MenuItem3Click();
+    // Shows the window: from hidden, centred in the normal state; then in front, unless the
+    // About window is open over it. Also the program's first showing.
+    void Show();
+    void MenuItem4Click() { Show(); }
+    void MenuItem5Click();
+    void StaticText6Click();
+    // The tray that held the icon has gone and no other holds it. A window hidden in the tray
+    // would then have no way back: it comes back as MenuItem4Click brings it, and hides again
+    // on minimise only once an icon is in a tray. Any other window stays as it is.
+    void TrayIconLost();
+
+    // The dialog for unhandled failures. Returns when the user chooses OK; otherwise the
+    // process ends at once with kKilledExitCode.
+    void ReportFailure(const std::string& message);
+    // Runs handler; what it throws goes to ReportFailure. True when it ran to its end.
+    template <typename Handler>
+    bool Guard(Handler&& handler) noexcept {
+        return RunGuarded(handler, [this](const std::string& message) { ReportFailure(message); });
+    }
+
+    // True while a message dialog of the presenter is open.
+    bool MessageDialogOpen() const { return openDialogs_ > 0; }
+    // Whether automatic updating counts as on (also when the platform gave no timer).
+    bool TimerOn() const { return timerOn_; }
+
+  private:
+    DialogButton Ask(const MessageDialog& dialog);
+    // Switching on a timer that is off begins a new count; setting the state it already has
+    // changes nothing; switching off discards the count. Throws "No timers available" when the
+    // platform gives no timer: the timer then counts as on but gives no ticks until it is
+    // switched off and on again.
+    void SetTimerOn(bool on);
+    void RunUpdate(update::UpdateMode mode);
+    settings::StoredSettings FieldValues() const;
+
+    MainWindowView& view_;
+    std::filesystem::path executablePath_;
+    std::unique_ptr<settings::SecretStore> secretStore_;
+    std::string parentDomain_;
+    // The password field's loaded text, while the store's own password is unread.
+    std::optional<std::string> passLoadedUnread_;
+    std::string registrationPage_;
+    std::chrono::milliseconds autoUpdateInterval_;
+    update::UpdateClient IdHTTP;
+    bool timerOn_ = false;
+    int openDialogs_ = 0;
+    bool hiddenInTray_ = false;  // hidden by FormWindowStateChange, not shown since
+};
+
+}  // namespace tolvex::shell

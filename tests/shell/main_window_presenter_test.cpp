@@ -1,0 +1,481 @@
+// The main window's behaviour with a fake view in place of a toolkit: the sequences of its
+// handlers, the timer's rules, the dialogs and the window's showing and hiding. The fake records
+// every primitive the presenter calls, in order, so each test reads as the sequence it expects.
+#include "main_window_presenter.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+#include "memory_secret_store.h"
+#include "scripted_http_server.h"
+#include "test_files.h"
+
+namespace tolvex::shell {
+namespace {
+
+using settings::testing::TempDir;
+using testsupport::ConnectionScript;
+using testsupport::MemorySecretStore;
+using testsupport::ScriptedHttpServer;
+
+constexpr char kFailureEnd[] =
+    "\r\rPress OK to ignore and risk data corruption.\rPress Cancel to kill the program.";
+
+// The toolkit's part, faked: its state and a log of the calls that change it.
+class FakeView : public MainWindowView {
+  public:
+    std::map<std::string, std::string, std::less<>> fields;
+    bool checked = false;
+    std::string memo, status;
+    bool timerRefuses = false;  // as a platform with no timer left
+    bool visible = false, minimized = false, iconShown = false, aboutOpen = false;
+    std::vector<MessageDialog> dialogs;
+    std::vector<DialogButton> answers;  // taken in turn; OK once they run out
+    std::function<void()> whileDialogOpen;
+    std::function<void()> onClose;
+    std::vector<std::string> log;
+    std::optional<int> quitCode, killCode;
+
+    std::string FieldText(std::string_view control) const override {
+        const auto found = fields.find(control);
+        return found == fields.end() ? std::string() : found->second;
+    }
+    void SetFieldText(std::string_view control, const std::string& text) override {
+        fields[std::string(control)] = text;
+        log.push_back("field " + std::string(control));
+    }
+    bool AutoUpdateChecked() const override { return checked; }
+    void SetAutoUpdateChecked(bool on) override {
+        checked = on;
+        log.push_back(on ? "tick box" : "untick box");
+    }
+    void SetMemoText(std::string text) override { memo = std::move(text); }
+    void SetStatusText(const std::string& text) override { status = text; }
+    bool StartTimer() override {
+        log.push_back("start timer");
+        return !timerRefuses;
+    }
+    void StopTimer() override { log.push_back("stop timer"); }
+    bool Visible() const override { return visible; }
+    bool Minimized() const override { return minimized; }
+    void ShowCentred() override {
+        visible = true;
+        minimized = false;
+        log.push_back("show centred");
+    }
+    void BringToFront() override { log.push_back("bring to front"); }
+    void HideMinimized() override {
+        visible = false;
+        minimized = false;
+        log.push_back("hide");
+    }
+    void ShowTrayIcon(const std::string& tooltip) override { log.push_back("tray " + tooltip); }
+    bool IconShown() const override { return iconShown; }
+    DialogButton Ask(const MessageDialog& dialog) override {
+        dialogs.push_back(dialog);
+        log.push_back("dialog " + dialog.text);
+        if (whileDialogOpen) whileDialogOpen();
+        if (answers.empty()) return DialogButton::Ok;
+        const DialogButton answer = answers.front();
+        answers.erase(answers.begin());
+        return answer;
+    }
+    void OpenUrl(const std::string& url) override { log.push_back("open " + url); }
+    void ShowAboutModal() override {
+        aboutOpen = true;
+        log.push_back("about");
+    }
+    bool AboutOpen() const override { return aboutOpen; }
+    void CloseAbout() override {
+        aboutOpen = false;
+        log.push_back("close about");
+    }
+    // As the toolkit would, with its close event.
+    void RequestClose() override {
+        log.push_back("close");
+        onClose();
+    }
+    void Quit(int exitCode) override {
+        quitCode = exitCode;
+        log.push_back("quit");
+    }
+    void Kill(int exitCode) override {
+        killCode = exitCode;
+        log.push_back("kill");
+    }
+};
+
+class PresenterTest : public ::testing::Test {
+  protected:
+    // A presenter whose settings file lies in the test's directory, or in folder inside it.
+    MainWindowPresenter& Presenter(const std::string& folder = "") {
+        ShellSetup setup;
+        setup.executablePath =
+            folder.empty() ? dir_ / "tolvex-client" : dir_ / folder / "tolvex-client";
+        setup.secretStore = std::make_unique<MemorySecretStore>(store_);
+        setup.parentDomain = "parent.example";
+        setup.exchange = {"127.0.0.1", server_.Port()};
+        setup.clock = [] { return update::LocalDateTime{2026, 12, 22, 5, 7}; };
+        presenter_ = std::make_unique<MainWindowPresenter>(view_, std::move(setup));
+        view_.onClose = [this] { presenter_->CloseQuery(); };
+        return *presenter_;
+    }
+    // Filled so that an update gets past the input check.
+    void FillFields() {
+        view_.fields = {{"ed_userdomain", "host"},
+                        {"cb_maindomain", "parent.example"},
+                        {"ed_account", "me"},
+                        {"ed_pass", "secret"}};
+    }
+    std::string Ini() { return settings::testing::ReadFile(dir_ / "tolvex.ini"); }
+
+    TempDir dir_;
+    MemorySecretStore store_;
+    ScriptedHttpServer server_;
+    FakeView view_;
+    std::unique_ptr<MainWindowPresenter> presenter_;
+};
+
+TEST(EffectOf, SendsEachOutcomeWhereItBelongs) {
+    using update::OutcomeKind;
+    const UpdateEffect warning = EffectOf({OutcomeKind::ShowWarning, "密碼空白", std::nullopt});
+    EXPECT_EQ(warning.warningText, "密碼空白");
+    EXPECT_EQ(warning.statusText, std::nullopt);
+    EXPECT_EQ(warning.memoText, std::nullopt) << "no exchange, so Memo1 keeps its text";
+
+    const UpdateEffect status = EffectOf({OutcomeKind::ShowStatus, "帳號密碼錯誤", "<html>"});
+    EXPECT_EQ(status.statusText, "帳號密碼錯誤");
+    EXPECT_EQ(status.memoText, "<html>");
+    EXPECT_EQ(status.warningText, std::nullopt);
+
+    const UpdateEffect keep = EffectOf({OutcomeKind::KeepStatus, "", "<html>"});
+    EXPECT_EQ(keep.statusText, std::nullopt);
+    EXPECT_EQ(keep.memoText, "<html>");
+    EXPECT_EQ(keep.warningText, std::nullopt);
+}
+
+TEST_F(PresenterTest, TakesItsTextsFromTheSetup) {
+    const MainWindowPresenter& presenter = Presenter();
+    EXPECT_EQ(presenter.ParentDomain(), "parent.example");
+    EXPECT_EQ(presenter.LinkCaption(), "註冊一個帳號 parent.example");
+    EXPECT_EQ(presenter.AutoUpdateInterval(), kAutoUpdateInterval);
+    Presenter().MenuItem2Click();
+    Presenter().StaticText6Click();
+    const std::string open =
+        "open http://127.0.0.1:" + std::to_string(server_.Port()) + "/register.php";
+    EXPECT_EQ(view_.log, (std::vector<std::string>{open, open}));
+}
+
+TEST_F(PresenterTest, FormCreateLoadsThenSwitchesTheTimerThenShowsTheIcon) {
+    settings::testing::WriteFile(dir_ / "tolvex.ini",
+                                 "[tolvex]\r\nuserdomain=host\r\naccount=me\r\nautoupdate=1\r\n");
+    store_.Store("secret");
+    Presenter().FormCreate();
+    EXPECT_EQ(view_.log, (std::vector<std::string>{"field ed_userdomain", "field cb_maindomain",
+                                                   "field ed_account", "field ed_pass", "tick box",
+                                                   "start timer", "tray Tolvex Client"}));
+    EXPECT_EQ(view_.fields["cb_maindomain"], "parent.example");
+    EXPECT_EQ(view_.fields["ed_pass"], "secret");
+    EXPECT_TRUE(presenter_->TimerOn());
+}
+
+TEST_F(PresenterTest, AFailedLoadLeavesTheFieldsAndTheTimerOff) {
+    // The settings file is a folder: it cannot be opened. (A missing file would switch the timer
+    // on.)
+    std::filesystem::create_directory(dir_ / "tolvex.ini");
+    Presenter().FormCreate();
+    ASSERT_EQ(view_.dialogs.size(), 1u);
+    EXPECT_EQ(view_.log.front().rfind("dialog Unable to open file", 0), 0u) << view_.log.front();
+    EXPECT_EQ(std::vector<std::string>(view_.log.begin() + 1, view_.log.end()),
+              (std::vector<std::string>{"untick box", "tray Tolvex Client"}));
+    EXPECT_FALSE(presenter_->TimerOn());
+}
+
+TEST_F(PresenterTest, FormCloseStoresTheFieldsAndEndsTheLoop) {
+    FillFields();
+    view_.checked = true;
+    EXPECT_TRUE(Presenter().CloseQuery());
+    EXPECT_EQ(Ini(),
+              "[tolvex]\r\nuserdomain=host\r\nmaindomain=parent.example\r\naccount=me\r\n"
+              "autoupdate=1\r\n");
+    EXPECT_EQ(store_.Lookup().password, "secret");
+    EXPECT_EQ(view_.log, (std::vector<std::string>{"quit"}));
+    EXPECT_EQ(view_.quitCode, 0);
+}
+
+TEST_F(PresenterTest, CloseWithTheAboutWindowOpenClosesItFirst) {
+    Presenter().MenuItem3Click();
+    Presenter().MenuItem5Click();
+    EXPECT_EQ(view_.log, (std::vector<std::string>{"about", "close", "close about", "quit"}));
+}
+
+TEST_F(PresenterTest, AFailedSaveRefusesTheClose) {
+    view_.visible = true;
+    EXPECT_FALSE(Presenter("missing").CloseQuery());
+    ASSERT_EQ(view_.dialogs.size(), 1u);
+    EXPECT_EQ(view_.dialogs[0].title, "Tolvex Client");
+    EXPECT_EQ(view_.log.size(), 1u) << "no quit";
+    EXPECT_FALSE(view_.quitCode);
+    // Closing can be tried again.
+    std::filesystem::create_directory(dir_ / "missing");
+    EXPECT_TRUE(presenter_->CloseQuery());
+    EXPECT_EQ(view_.quitCode, 0);
+}
+
+// A password the store could not give at loading is stored only once the user has typed another
+// one: an unchanged field must not replace or delete it.
+TEST_F(PresenterTest, LeavesAnUnreadPasswordAloneUntilTheFieldChanges) {
+    store_.Store("stored");
+    store_.SetLocked(true);
+    Presenter().FormCreate();
+    EXPECT_EQ(view_.fields["ed_pass"], "");
+    EXPECT_NO_THROW(presenter_->FormClose());
+    view_.fields["ed_pass"] = "typed";
+    EXPECT_THROW(presenter_->FormClose(), settings::SettingsFailure) << "a new password is stored";
+    store_.SetLocked(false);
+    EXPECT_EQ(store_.Lookup().password, "stored");
+}
+
+struct FailureAnswerCase {
+    const char* name;
+    DialogButton answer;
+    std::optional<int> killCode;
+};
+
+class PresenterFailureDialog : public PresenterTest,
+                               public ::testing::WithParamInterface<FailureAnswerCase> {};
+
+TEST_P(PresenterFailureDialog, OkGoesOnAndCancelKills) {
+    view_.answers = {GetParam().answer};
+    Presenter().ReportFailure("HTTP/1.1 500 Internal Server Error");
+    ASSERT_EQ(view_.dialogs.size(), 1u);
+    const MessageDialog& dialog = view_.dialogs[0];
+    EXPECT_EQ(dialog.icon, DialogIcon::Error);
+    EXPECT_EQ(dialog.title, "Tolvex Client");
+    EXPECT_EQ(dialog.text, std::string("HTTP/1.1 500 Internal Server Error.") + kFailureEnd);
+    EXPECT_EQ(dialog.buttons, (std::vector<DialogButton>{DialogButton::Ok, DialogButton::Cancel}));
+    EXPECT_EQ(dialog.defaultButton, DialogButton::Ok);
+    EXPECT_EQ(dialog.escapeButton, DialogButton::Cancel);
+    EXPECT_EQ(view_.killCode, GetParam().killCode);
+    EXPECT_FALSE(presenter_->MessageDialogOpen());
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, PresenterFailureDialog,
+                         ::testing::Values(FailureAnswerCase{"Ok", DialogButton::Ok, {}},
+                                           FailureAnswerCase{"Cancel", DialogButton::Cancel,
+                                                             kKilledExitCode}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresenterTest, GuardSendsWhatAHandlerThrowsToTheFailureDialog) {
+    MainWindowPresenter& presenter = Presenter();
+    EXPECT_FALSE(presenter.Guard([] { throw std::runtime_error("Unable to create file"); }));
+    EXPECT_FALSE(presenter.Guard([] { throw 42; }));
+    EXPECT_TRUE(presenter.Guard([] {}));
+    ASSERT_EQ(view_.dialogs.size(), 2u);
+    EXPECT_EQ(view_.dialogs[0].text, std::string("Unable to create file.") + kFailureEnd);
+    EXPECT_EQ(view_.dialogs[1].text, std::string("Unknown failure.") + kFailureEnd);
+}
+
+TEST_F(PresenterTest, AnInteractiveUpdatesMissingInputIsAWarning) {
+    bool openMeanwhile = false;
+    view_.whileDialogOpen = [&] { openMeanwhile = presenter_->MessageDialogOpen(); };
+    view_.status = "earlier";
+    Presenter().Button1Click();
+    ASSERT_EQ(view_.dialogs.size(), 1u);
+    const MessageDialog& dialog = view_.dialogs[0];
+    EXPECT_EQ(dialog.icon, DialogIcon::Warning);
+    EXPECT_EQ(dialog.title, "錯誤");
+    EXPECT_EQ(dialog.text, "網域名稱空白");
+    EXPECT_EQ(dialog.buttons, (std::vector<DialogButton>{DialogButton::Ok}));
+    EXPECT_EQ(dialog.escapeButton, DialogButton::Ok);
+    EXPECT_TRUE(openMeanwhile);
+    EXPECT_FALSE(presenter_->MessageDialogOpen());
+    EXPECT_EQ(view_.status, "earlier");
+}
+
+TEST_F(PresenterTest, AnExchangeFillsMemo1AndTheStatusLine) {
+    const std::string body("good 1.2.3.4\0after the NUL", 26);
+    server_.AddConnection(ConnectionScript().ReadRequest().Send(
+        "HTTP/1.1 200 OK\r\nContent-Length: 26\r\nConnection: close\r\n\r\n" + body));
+    FillFields();
+    Presenter().Button1Click();
+    EXPECT_EQ(view_.memo, body) << "the whole reply, NUL included";
+    EXPECT_NE(view_.status, "");
+    EXPECT_EQ(view_.dialogs.size(), 0u);
+}
+
+TEST_F(PresenterTest, AFailedExchangeReachesTheFailureDialog) {
+    FillFields();  // the server closes at once: no script
+    Presenter().Button1Click();
+    ASSERT_EQ(view_.dialogs.size(), 1u);
+    EXPECT_EQ(view_.dialogs[0].icon, DialogIcon::Error);
+    EXPECT_EQ(view_.memo, "");
+}
+
+// Each case clicks the box through the given states and expects the platform timer's calls.
+struct TimerCase {
+    const char* name;
+    bool refuses;
+    std::vector<bool> clicks;
+    std::vector<std::string> calls;
+    bool on;
+    int failures;
+};
+
+class PresenterTimer : public PresenterTest, public ::testing::WithParamInterface<TimerCase> {};
+
+TEST_P(PresenterTimer, SwitchesThePlatformTimer) {
+    view_.timerRefuses = GetParam().refuses;
+    MainWindowPresenter& presenter = Presenter();
+    for (const bool click : GetParam().clicks) {
+        view_.checked = click;
+        presenter.chk_autoupdateClick();
+    }
+    std::vector<std::string> calls;
+    for (const std::string& call : view_.log) {
+        if (call.ends_with("timer")) calls.push_back(call);
+    }
+    EXPECT_EQ(calls, GetParam().calls);
+    EXPECT_EQ(presenter.TimerOn(), GetParam().on);
+    ASSERT_EQ(view_.dialogs.size(), static_cast<std::size_t>(GetParam().failures));
+    for (const MessageDialog& dialog : view_.dialogs) {
+        EXPECT_EQ(dialog.text, std::string("No timers available.") + kFailureEnd);
+    }
+    EXPECT_EQ(view_.checked, GetParam().clicks.back()) << "the box stays as clicked";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, PresenterTimer,
+    ::testing::Values(
+        TimerCase{"OnStartsANewCount", false, {true}, {"start timer"}, true, 0},
+        TimerCase{
+            "OffDiscardsTheCount", false, {true, false}, {"start timer", "stop timer"}, false, 0},
+        TimerCase{"OffAndOnStartsAgain",
+                  false,
+                  {true, false, true},
+                  {"start timer", "stop timer", "start timer"},
+                  true,
+                  0},
+        TimerCase{"TheSameStateChangesNothing", false, {true, true}, {"start timer"}, true, 0},
+        TimerCase{"OffWhileOffChangesNothing", false, {false}, {}, false, 0},
+        TimerCase{"NoTimersAvailableCountsAsOn", true, {true}, {"start timer"}, true, 1},
+        TimerCase{"NoTimersAvailableNotAgainWhileOn", true, {true, true}, {"start timer"}, true, 1},
+        TimerCase{"NoTimersAvailableTriesAnewAfterOff",
+                  true,
+                  {true, false, true},
+                  {"start timer", "stop timer", "start timer"},
+                  true,
+                  2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresenterTest, TicksRunTheQuietUpdateOnlyWhileOnAndNoDialogIsOpen) {
+    MainWindowPresenter& presenter = Presenter();
+    presenter.Timer1Timer();
+    EXPECT_EQ(view_.status, "") << "a tick taken after the timer was switched off";
+    view_.checked = true;
+    presenter.chk_autoupdateClick();
+    presenter.Timer1Timer();
+    EXPECT_EQ(view_.status, "網域名稱空白") << "quiet: in the status line, never a dialog";
+    EXPECT_EQ(view_.dialogs.size(), 0u);
+
+    // A tick while the warning of a manual update is open is dropped.
+    view_.status.clear();
+    view_.whileDialogOpen = [&] { presenter.Timer1Timer(); };
+    presenter.Button1Click();
+    EXPECT_EQ(view_.dialogs.size(), 1u);
+    EXPECT_EQ(view_.status, "");
+    view_.whileDialogOpen = {};
+    presenter.Timer1Timer();
+    EXPECT_EQ(view_.status, "網域名稱空白");
+}
+
+struct MinimiseCase {
+    const char* name;
+    bool minimized;
+    bool iconShown;
+    std::vector<std::string> calls;
+};
+
+class PresenterMinimise : public PresenterTest,
+                          public ::testing::WithParamInterface<MinimiseCase> {};
+
+TEST_P(PresenterMinimise, HidesOnlyWhileTheIconIsShown) {
+    view_.visible = true;
+    view_.minimized = GetParam().minimized;
+    view_.iconShown = GetParam().iconShown;
+    Presenter().FormWindowStateChange();
+    EXPECT_EQ(view_.log, GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, PresenterMinimise,
+                         ::testing::Values(MinimiseCase{"MinimisedWithIcon", true, true, {"hide"}},
+                                           MinimiseCase{"MinimisedWithoutIcon", true, false, {}},
+                                           MinimiseCase{"RestoredWithIcon", false, true, {}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct IconLostCase {
+    const char* name;
+    bool minimizedToTray;  // hidden by minimising while the icon was in a tray
+    bool reopenedSince;    // and shown again from the tray menu before the icon was lost
+    bool visible;
+    std::vector<std::string> calls;
+};
+
+class PresenterIconLost : public PresenterTest,
+                          public ::testing::WithParamInterface<IconLostCase> {};
+
+TEST_P(PresenterIconLost, BringsBackOnlyAWindowHiddenInTheTray) {
+    MainWindowPresenter& presenter = Presenter();
+    view_.visible = true;
+    view_.iconShown = true;
+    if (GetParam().minimizedToTray) {
+        view_.minimized = true;
+        presenter.FormWindowStateChange();
+    }
+    if (GetParam().reopenedSince) presenter.MenuItem4Click();
+    view_.visible = GetParam().visible;
+    view_.log.clear();
+    view_.iconShown = false;
+    presenter.TrayIconLost();
+    EXPECT_EQ(view_.log, GetParam().calls);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PresenterIconLost,
+    ::testing::Values(
+        IconLostCase{"HiddenInTheTray", true, false, false, {"show centred", "bring to front"}},
+        IconLostCase{"ShownAgainFromTheTray", true, true, true, {}},
+        IconLostCase{"Visible", false, false, true, {}},
+        // Created and not yet shown: the program's start shows it.
+        IconLostCase{"NotShownYet", false, false, false, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct ReopenCase {
+    const char* name;
+    bool visible;
+    bool aboutOpen;
+    std::vector<std::string> calls;
+};
+
+class PresenterReopen : public PresenterTest, public ::testing::WithParamInterface<ReopenCase> {};
+
+TEST_P(PresenterReopen, ShowsCentredFromHiddenAndInFrontUnlessAboutIsOpen) {
+    view_.visible = GetParam().visible;
+    view_.aboutOpen = GetParam().aboutOpen;
+    Presenter().MenuItem4Click();
+    EXPECT_EQ(view_.log, GetParam().calls);
+    EXPECT_TRUE(view_.visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PresenterReopen,
+    ::testing::Values(ReopenCase{"Hidden", false, false, {"show centred", "bring to front"}},
+                      ReopenCase{"Visible", true, false, {"bring to front"}},
+                      ReopenCase{"VisibleWithAbout", true, true, {}},
+                      ReopenCase{"HiddenWithAbout", false, true, {"show centred"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace tolvex::shell
