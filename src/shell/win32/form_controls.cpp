@@ -1,5 +1,6 @@
 #include "form_controls.h"
 
+#include "dpi_scale.h"
 #include "hidden_memo.h"
 #include "utf16_text.h"
 
@@ -46,17 +47,21 @@ Win32Control Win32ControlOf(ControlKind kind) {
 
 }  // namespace
 
-HWND CreateFormControl(HWND parent, const FormControl& control, int id, HFONT font) {
+HWND CreateFormControl(HWND parent, const FormControl& control, int id) {
     const Win32Control made = Win32ControlOf(control.kind);
     const DWORD state = (control.visible ? WS_VISIBLE : 0) | (control.enabled ? 0 : WS_DISABLED);
-    const int height =
-        control.height + (control.kind == ControlKind::EditableCombo ? kComboListHeight : 0);
-    HWND window = CreateWindowExW(
+    return CreateWindowExW(
         made.extendedStyle, made.windowClass, tolvex::win32::Utf8ToUtf16(control.text).c_str(),
-        WS_CHILD | state | made.style, control.left, control.top, control.width, height, parent,
+        WS_CHILD | state | made.style, 0, 0, 0, 0, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+}
+
+void PlaceFormControl(HWND window, const FormControl& control, UINT dpi, HFONT font) {
+    const ScaledRect place = ScaledPlace(control, dpi);
+    const int listHeight =
+        control.kind == ControlKind::EditableCombo ? Scaled(kComboListHeight, dpi) : 0;
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return window;
+    MoveWindow(window, place.left, place.top, place.width, place.height + listHeight, FALSE);
 }
 
 }  // namespace tolvex::shell::win32

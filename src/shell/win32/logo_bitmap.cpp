@@ -12,11 +12,41 @@ using std::min;
 #include <cstring>
 #include <memory>
 
+#include "dpi_scale.h"
 #include "resource_ids.h"
 
 namespace tolvex::shell::win32 {
 
-HBITMAP LoadLogoBitmap(HINSTANCE instance) {
+namespace {
+
+// The image drawn at width x height, smoothly; at its own size it is taken as it is.
+HBITMAP BitmapOf(Gdiplus::Bitmap& image, int width, int height) {
+    HBITMAP bitmap = nullptr;
+    const Gdiplus::Color background(255, 255, 255);
+    if (width == static_cast<int>(image.GetWidth()) &&
+        height == static_cast<int>(image.GetHeight())) {
+        image.GetHBITMAP(background, &bitmap);
+        return bitmap;
+    }
+    Gdiplus::Bitmap scaled(width, height, PixelFormat24bppRGB);
+    {
+        Gdiplus::Graphics graphics(&scaled);
+        graphics.SetInterpolationMode(Gdiplus::InterpolationModeHighQualityBicubic);
+        graphics.SetPixelOffsetMode(Gdiplus::PixelOffsetModeHalf);
+        // The edge pixels repeated outward, so that the filter blends no black into the border.
+        Gdiplus::ImageAttributes edges;
+        edges.SetWrapMode(Gdiplus::WrapModeTileFlipXY);
+        graphics.DrawImage(&image, Gdiplus::Rect(0, 0, width, height), 0, 0,
+                           static_cast<INT>(image.GetWidth()), static_cast<INT>(image.GetHeight()),
+                           Gdiplus::UnitPixel, &edges);
+    }
+    if (scaled.GetLastStatus() == Gdiplus::Ok) scaled.GetHBITMAP(background, &bitmap);
+    return bitmap;
+}
+
+}  // namespace
+
+HBITMAP LoadLogoBitmap(HINSTANCE instance, UINT dpi) {
     HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(TOLVEX_LOGO_RESOURCE), RT_RCDATA);
     if (resource == nullptr) return nullptr;
     const DWORD size = SizeofResource(instance, resource);
@@ -35,7 +65,8 @@ HBITMAP LoadLogoBitmap(HINSTANCE instance) {
     {
         Gdiplus::Bitmap image(stream);
         if (image.GetLastStatus() == Gdiplus::Ok) {
-            image.GetHBITMAP(Gdiplus::Color(255, 255, 255), &bitmap);
+            bitmap = BitmapOf(image, Scaled(static_cast<int>(image.GetWidth()), dpi),
+                              Scaled(static_cast<int>(image.GetHeight()), dpi));
         }
     }
     stream->Release();

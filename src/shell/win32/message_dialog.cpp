@@ -1,9 +1,11 @@
 #include "message_dialog.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "dpi_scale.h"
 #include "utf16_text.h"
 #include "window_placement.h"
 
@@ -13,13 +15,17 @@ using tolvex::win32::Utf8ToUtf16;
 
 namespace {
 
+// Pixels at 96 DPI.
 constexpr int kMargin = 12;
-constexpr int kIconSize = 32;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 25;
 constexpr int kButtonGap = 8;
 constexpr int kMaxTextWidth = 480;
-constexpr int kTextId = 100;
+// Room for a title bar's icon, a short title such as "錯誤" and its buttons: a window manager
+// that draws the title bar itself cuts the title of a narrower window to "...".
+constexpr int kMinimumWidth = 240;
+constexpr int kIconId = 100;
+constexpr int kTextId = 101;
 // A button's id is this plus its place; IDCANCEL stands for Escape and the close box.
 constexpr int kFirstButtonId = 200;
 
@@ -27,42 +33,89 @@ struct Request {
     const MessageDialog* dialog;
     std::wstring title;
     std::wstring text;
+    UINT dpi = kDesignDpi;
     HFONT font = nullptr;
+    HICON picture = nullptr;
+    // Set only when the user answers: the dialog's loop also ends when the program is quitting.
+    std::optional<DialogButton> answer;
 };
 
+// The font and the icon at the dialog's DPI; the old ones are freed.
+void MakeFontAndIcon(Request& request, UINT dpi) {
+    if (request.font != nullptr) DeleteObject(request.font);
+    if (request.picture != nullptr) DestroyIcon(request.picture);
+    request.dpi = dpi;
+    request.font = MessageFont(dpi);
+    request.picture =
+        SystemIcon(request.dialog->icon == DialogIcon::Error ? IDI_ERROR : IDI_WARNING, dpi);
+}
+
 // DrawTextW breaks lines at CR, LF and CR LF alike, as the failure text needs.
-SIZE MeasureText(HWND dialog, HFONT font, const std::wstring& text) {
+SIZE MeasureText(HWND dialog, const Request& request) {
     HDC dc = GetDC(dialog);
-    HGDIOBJ old = SelectObject(dc, font);
-    RECT bounds{0, 0, kMaxTextWidth, 0};
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &bounds,
+    HGDIOBJ old = SelectObject(dc, request.font);
+    RECT bounds{0, 0, Scaled(kMaxTextWidth, request.dpi), 0};
+    DrawTextW(dc, request.text.c_str(), static_cast<int>(request.text.size()), &bounds,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
     SelectObject(dc, old);
     ReleaseDC(dialog, dc);
     return {bounds.right, bounds.bottom};
 }
 
-HWND AddControl(HWND dialog, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id,
-                HFONT font) {
-    HWND control = CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
-                                   dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                                   GetModuleHandleW(nullptr), nullptr);
-    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    return control;
+HWND AddControl(HWND dialog, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id) {
+    return CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, dialog,
+                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                           GetModuleHandleW(nullptr), nullptr);
 }
 
-void LayOut(HWND dialog, Request& request) {
+// Sizes and places the dialog's controls and the dialog itself at the request's DPI.
+void Place(HWND dialog, const Request& request) {
+    const UINT dpi = request.dpi;
+    HWND icon = GetDlgItem(dialog, kIconId);
+    HWND text = GetDlgItem(dialog, kTextId);
+    std::vector<HWND> buttons;
+    for (std::size_t place = 0; place < request.dialog->buttons.size(); ++place) {
+        buttons.push_back(GetDlgItem(dialog, kFirstButtonId + static_cast<int>(place)));
+    }
+    for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(request.font), FALSE);
+    }
+    SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(request.picture), 0);
+
+    const int margin = Scaled(kMargin, dpi);
+    const int iconSize = SystemMetric(SM_CXICON, dpi);
+    const int buttonWidth = Scaled(kButtonWidth, dpi);
+    const int buttonHeight = Scaled(kButtonHeight, dpi);
+    const int buttonGap = Scaled(kButtonGap, dpi);
+    const SIZE textSize = MeasureText(dialog, request);
+    const int textLeft = margin + iconSize + margin;
+    const int bodyHeight = std::max<int>(iconSize, textSize.cy);
+    const int buttonCount = static_cast<int>(buttons.size());
+    const int buttonsWidth = buttonCount * buttonWidth + (buttonCount - 1) * buttonGap;
+    const int clientWidth = std::max({textLeft + static_cast<int>(textSize.cx) + margin,
+                                      buttonsWidth + 2 * margin, Scaled(kMinimumWidth, dpi)});
+    const int buttonTop = margin + bodyHeight + margin;
+    const int clientHeight = buttonTop + buttonHeight + margin;
+
+    MoveWindow(icon, margin, margin, iconSize, iconSize, FALSE);
+    MoveWindow(text, textLeft, margin + (bodyHeight - textSize.cy) / 2, textSize.cx, textSize.cy,
+               FALSE);
+    const int buttonsLeft = (clientWidth - buttonsWidth) / 2;
+    for (int place = 0; place < buttonCount; ++place) {
+        MoveWindow(buttons[static_cast<std::size_t>(place)],
+                   buttonsLeft + place * (buttonWidth + buttonGap), buttonTop, buttonWidth,
+                   buttonHeight, FALSE);
+    }
+    SetClientSize(dialog, clientWidth, clientHeight);
+    InvalidateRect(dialog, nullptr, TRUE);
+}
+
+void Create(HWND dialog, Request& request) {
     const MessageDialog& spec = *request.dialog;
     SetWindowTextW(dialog, request.title.c_str());
-    HFONT font = request.font;
-    HWND icon = AddControl(dialog, L"STATIC", nullptr, SS_ICON, -1, font);
-    SendMessageW(icon, STM_SETICON,
-                 reinterpret_cast<WPARAM>(
-                     LoadIconW(nullptr, spec.icon == DialogIcon::Error ? IDI_ERROR : IDI_WARNING)),
-                 0);
-    HWND text =
-        AddControl(dialog, L"STATIC", request.text.c_str(), SS_LEFT | SS_NOPREFIX, kTextId, font);
-    std::vector<HWND> buttons;
+    AddControl(dialog, L"STATIC", nullptr, SS_ICON, kIconId);
+    AddControl(dialog, L"STATIC", request.text.c_str(), SS_LEFT | SS_NOPREFIX, kTextId);
     int defaultId = kFirstButtonId;
     HWND defaultButton = nullptr;
     for (std::size_t place = 0; place < spec.buttons.size(); ++place) {
@@ -72,54 +125,49 @@ void LayOut(HWND dialog, Request& request) {
             AddControl(dialog, L"BUTTON", Utf8ToUtf16(CaptionOf(spec.buttons[place])).c_str(),
                        (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP |
                            (place == 0 ? WS_GROUP : 0),
-                       id, font);
+                       id);
         if (isDefault) {
             defaultId = id;
             defaultButton = button;
         }
-        buttons.push_back(button);
     }
-
-    const SIZE textSize = MeasureText(dialog, font, request.text);
-    const int textLeft = kMargin + kIconSize + kMargin;
-    const int bodyHeight = std::max<int>(kIconSize, textSize.cy);
-    const int buttonCount = static_cast<int>(buttons.size());
-    const int buttonsWidth = buttonCount * kButtonWidth + (buttonCount - 1) * kButtonGap;
-    const int clientWidth =
-        std::max<int>(textLeft + textSize.cx + kMargin, buttonsWidth + 2 * kMargin);
-    const int buttonTop = kMargin + bodyHeight + kMargin;
-    const int clientHeight = buttonTop + kButtonHeight + kMargin;
-
-    MoveWindow(icon, kMargin, kMargin, kIconSize, kIconSize, FALSE);
-    MoveWindow(text, textLeft, kMargin + (bodyHeight - textSize.cy) / 2, textSize.cx, textSize.cy,
-               FALSE);
-    const int buttonsLeft = (clientWidth - buttonsWidth) / 2;
-    for (int place = 0; place < buttonCount; ++place) {
-        MoveWindow(buttons[static_cast<std::size_t>(place)],
-                   buttonsLeft + place * (kButtonWidth + kButtonGap), buttonTop, kButtonWidth,
-                   kButtonHeight, FALSE);
-    }
-
-    const SIZE frame = FrameSizeFor(dialog, clientWidth, clientHeight);
-    SetWindowPos(dialog, nullptr, 0, 0, frame.cx, frame.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    MakeFontAndIcon(request, WindowDpi(dialog));
+    Place(dialog, request);
     CentreOnWorkArea(dialog);
     SendMessageW(dialog, DM_SETDEFID, static_cast<WPARAM>(defaultId), 0);
     SetFocus(defaultButton);
 }
 
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
+        Create(dialog, *reinterpret_cast<Request*>(lParam));
+        return FALSE;  // the focus is set already
+    }
+    auto* request = reinterpret_cast<Request*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    if (request == nullptr) return FALSE;
+    const std::vector<DialogButton>& buttons = request->dialog->buttons;
     switch (message) {
-        case WM_INITDIALOG:
-            LayOut(dialog, *reinterpret_cast<Request*>(lParam));
-            return FALSE;  // the focus is set already
-        case WM_COMMAND:
+        case WM_COMMAND: {
             // Escape and the close box arrive as IDCANCEL.
-            if (LOWORD(wParam) >= kFirstButtonId || LOWORD(wParam) == IDCANCEL) {
-                EndDialog(dialog, LOWORD(wParam));
-                return TRUE;
+            const int id = LOWORD(wParam);
+            const int place = id - kFirstButtonId;
+            if (place >= 0 && place < static_cast<int>(buttons.size())) {
+                request->answer = buttons[static_cast<std::size_t>(place)];
+            } else if (id == IDCANCEL) {
+                request->answer = request->dialog->escapeButton;
+            } else {
+                return FALSE;
             }
-            return FALSE;
+            EndDialog(dialog, id);
+            return TRUE;
+        }
+        case WM_DPICHANGED:
+            // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
+            MakeFontAndIcon(*request, HIWORD(wParam));
+            MoveToSuggestedPlace(dialog, lParam);
+            Place(dialog, *request);
+            return TRUE;
         default:
             return FALSE;
     }
@@ -136,23 +184,23 @@ struct alignas(4) EmptyTemplate {
 }  // namespace
 
 DialogButton ShowMessageDialog(HWND owner, const MessageDialog& dialog) {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    Request request{&dialog, Utf8ToUtf16(dialog.title), Utf8ToUtf16(dialog.text),
-                    CreateFontIndirectW(&metrics.lfMessageFont)};
-
+    Request request{&dialog,
+                    Utf8ToUtf16(dialog.title),
+                    Utf8ToUtf16(dialog.text),
+                    kDesignDpi,
+                    nullptr,
+                    nullptr,
+                    std::nullopt};
     EmptyTemplate dialogTemplate{};
     dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    const INT_PTR result =
-        DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner,
-                                DialogProc, reinterpret_cast<LPARAM>(&request));
-    DeleteObject(request.font);
-    const INT_PTR place = result - kFirstButtonId;
-    if (place >= 0 && place < static_cast<INT_PTR>(dialog.buttons.size())) {
-        return dialog.buttons[static_cast<std::size_t>(place)];
-    }
-    return dialog.escapeButton;
+    DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner, DialogProc,
+                            reinterpret_cast<LPARAM>(&request));
+    if (request.font != nullptr) DeleteObject(request.font);
+    if (request.picture != nullptr) DestroyIcon(request.picture);
+    // No one answered: the loop ended on the program's quit message (a close that stored the
+    // settings), which it leaves queued for the main loop. The default button, which goes on,
+    // lets that quit end the program as the close meant; Cancel would end it at once instead.
+    return request.answer.value_or(dialog.defaultButton);
 }
 
 }  // namespace tolvex::shell::win32

@@ -1,6 +1,9 @@
 #include "ufmabout.h"
 
+#include <utility>
+
 #include "application.h"
+#include "dpi_scale.h"
 #include "fmabout_form.h"
 #include "form_controls.h"
 #include "logo_bitmap.h"
@@ -21,14 +24,6 @@ constexpr wchar_t kWindowClass[] = L"Tfmabout";
 constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr int kButton1Id = 200;
 
-// The toolkit's default font: the desktop's message font.
-HFONT DefaultFont() {
-    NONCLIENTMETRICSW metrics{};
-    metrics.cbSize = sizeof metrics;
-    SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0);
-    return CreateFontIndirectW(&metrics.lfMessageFont);
-}
-
 }  // namespace
 
 Tfmabout::Tfmabout(Application& app, HWND owner) : app_(app), owner_(owner) {
@@ -37,22 +32,35 @@ Tfmabout::Tfmabout(Application& app, HWND owner) : app_(app), owner_(owner) {
     namespace form = fmabout_form;
     handle_ = CreateWindowExW(0, kWindowClass, Utf8ToUtf16(form::kWindow.text).c_str(),
                               kWindowStyle, 0, 0, 0, 0, owner_, nullptr, app_.Instance(), this);
-    const SIZE frame = FrameSizeFor(handle_, form::kWindow.width, form::kWindow.height);
-    SetWindowPos(handle_, nullptr, 0, 0, frame.cx, frame.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    font_ = DefaultFont();
-    logo_ = LoadLogoBitmap(app_.Instance());
     // In the form's tab order; the static texts are no tab stops, so the button alone takes
     // the focus.
-    const auto add = [&](const FormControl& control, int id) {
-        return CreateFormControl(handle_, control, id, font_);
+    StaticText1 = CreateFormControl(handle_, form::StaticText1, -1);
+    StaticText2 = CreateFormControl(handle_, form::StaticText2, -1);
+    Button1 = CreateFormControl(handle_, form::Button1, kButton1Id);
+    StaticText3 = CreateFormControl(handle_, form::StaticText3, -1);
+    Image1 = CreateFormControl(handle_, form::Image1, -1);
+    LayOut(WindowDpi(handle_));
+}
+
+void Tfmabout::LayOut(UINT dpi) {
+    namespace form = fmabout_form;
+    // The old font and logo are freed once no control uses them.
+    HFONT oldFont = font_;
+    HBITMAP oldLogo = logo_;
+    font_ = MessageFont(dpi);
+    logo_ = LoadLogoBitmap(app_.Instance(), dpi);
+    icons_.Set(handle_, app_.Instance(), dpi);
+    const std::pair<HWND, const FormControl*> controls[] = {
+        {StaticText1, &form::StaticText1}, {StaticText2, &form::StaticText2},
+        {Button1, &form::Button1},         {StaticText3, &form::StaticText3},
+        {Image1, &form::Image1},
     };
-    StaticText1 = add(form::StaticText1, -1);
-    StaticText2 = add(form::StaticText2, -1);
-    Button1 = add(form::Button1, kButton1Id);
-    StaticText3 = add(form::StaticText3, -1);
-    Image1 = add(form::Image1, -1);
+    for (const auto& [window, control] : controls) PlaceFormControl(window, *control, dpi, font_);
     SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(logo_));
+    SetClientSize(handle_, Scaled(form::kWindow.width, dpi), Scaled(form::kWindow.height, dpi));
+    InvalidateRect(handle_, nullptr, TRUE);
+    if (oldFont != nullptr) DeleteObject(oldFont);
+    if (oldLogo != nullptr) DeleteObject(oldLogo);
 }
 
 Tfmabout::~Tfmabout() {
@@ -87,10 +95,13 @@ void Tfmabout::ShowModal() {
 void Tfmabout::Close() {
     if (!open_) return;
     open_ = false;
+    const bool active = GetForegroundWindow() == handle_;
     // The owner is enabled before this window hides, so that it becomes the active window.
     EnableWindow(owner_, TRUE);
     app_.SetDialogOwner(owner_);
     ShowWindow(handle_, SW_HIDE);
+    // Wine does not always hand the activation back to the owner.
+    if (active) SetForegroundWindow(owner_);
 }
 
 void Tfmabout::Button1Click(HWND /*Sender*/) { Close(); }
@@ -104,6 +115,11 @@ LRESULT Tfmabout::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
             return 0;
         case WM_CLOSE:
             Close();
+            return 0;
+        case WM_DPICHANGED:
+            // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
+            MoveToSuggestedPlace(handle_, lParam);
+            LayOut(HIWORD(wParam));
             return 0;
         default:
             return DefWindowProcW(window, message, wParam, lParam);

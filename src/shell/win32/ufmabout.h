@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "window_icons.h"
+
 namespace tolvex::shell::win32 {
 
 class Application;
@@ -29,11 +31,15 @@ class Tfmabout {
     LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
   private:
+    // Places the controls, and sizes the window, its font and its logo, for dpi.
+    void LayOut(UINT dpi);
+
     Application& app_;
     HWND owner_;
     HWND handle_ = nullptr;
     HFONT font_ = nullptr;
     HBITMAP logo_ = nullptr;
+    WindowIcons icons_;
     HWND Image1 = nullptr;
     HWND StaticText1 = nullptr;
     HWND StaticText2 = nullptr;

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "application.h"
+#include "dpi_scale.h"
 #include "fmmain_form.h"
 #include "form_controls.h"
 #include "hidden_memo.h"
@@ -45,11 +46,16 @@ UINT ActionId(const FormAction& action) {
                              std::begin(actions));
 }
 
-// The form's font, its height in pixels; variable pitch, draft quality, ANSI character set.
-HFONT FormFont(bool underline) {
-    return CreateFontW(-texts::kFormFontPixelHeight, 0, 0, 0, FW_NORMAL, FALSE, underline, FALSE,
-                       ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DRAFT_QUALITY,
-                       VARIABLE_PITCH, Utf8ToUtf16(texts::kFormFontName).c_str());
+// The form's height holds a menu bar of this height; the client area below it keeps its size
+// whatever the real menu bar measures.
+constexpr int kFormMenuBarHeight = 19;
+
+// The form's font, its height in pixels at 96 DPI scaled to dpi; variable pitch, draft quality,
+// ANSI character set.
+HFONT FormFont(bool underline, UINT dpi) {
+    return CreateFontW(-Scaled(texts::kFormFontPixelHeight, dpi), 0, 0, 0, FW_NORMAL, FALSE,
+                       underline, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                       DRAFT_QUALITY, VARIABLE_PITCH, Utf8ToUtf16(texts::kFormFontName).c_str());
 }
 
 std::wstring WindowText(HWND window) {
@@ -88,13 +94,9 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     handle_ = CreateWindowExW(0, kWindowClass, Utf8ToUtf16(fmmain_form::kWindow.text).c_str(),
                               kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                               CW_USEDEFAULT, nullptr, MainMenu1, app_.Instance(), this);
-    // The form's size is the inside of the frame, menu bar included.
-    const SIZE frame =
-        FrameSizeFor(handle_, fmmain_form::kWindow.width, fmmain_form::kWindow.height);
-    SetWindowPos(handle_, nullptr, 0, 0, frame.cx, frame.cy,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     app_.SetDialogOwner(handle_);
     CreateControls();
+    LayOut(WindowDpi(handle_));
 
     Timer1 = std::make_unique<AutoUpdateTimer>(handle_, kTimer1Id, presenter_.AutoUpdateInterval());
     systrayicon = std::make_unique<TrayIcon>(app_.Icon(), [this] { ShowTrayMenu(); });
@@ -134,15 +136,12 @@ void Tfmmain::CreateMenus() {
 }
 
 void Tfmmain::CreateControls() {
-    font_ = FormFont(false);
-    linkFont_ = FormFont(true);
     RegisterHiddenMemoClass(app_.Instance());
     // In the order of kControls, which begins with the form's tab order: the order Tab walks.
+    // LayOut gives them their places and fonts.
     for (const FormControl* control : fmmain_form::kControls) {
-        HWND window = CreateFormControl(handle_, *control,
-                                        kFirstControlId + static_cast<int>(controls_.size()),
-                                        control->kind == ControlKind::Link ? linkFont_ : font_);
-        controls_.push_back(window);
+        controls_.push_back(CreateFormControl(
+            handle_, *control, kFirstControlId + static_cast<int>(controls_.size())));
     }
     ed_userdomain = ControlOf(fmmain_form::ed_userdomain.name);
     cb_maindomain = ControlOf(fmmain_form::cb_maindomain.name);
@@ -151,10 +150,6 @@ void Tfmmain::CreateControls() {
     Memo1 = ControlOf(fmmain_form::Memo1.name);
     StaticText5 = ControlOf(fmmain_form::StaticText5.name);
     StaticText6 = ControlOf(fmmain_form::StaticText6.name);
-    // The combo box's closed height is its field's, which follows the font; the form's is
-    // the whole box.
-    SendMessageW(cb_maindomain, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                 fmmain_form::cb_maindomain.height - 6);
     const std::wstring parentDomain = Utf8ToUtf16(presenter_.ParentDomain());
     SendMessageW(cb_maindomain, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(parentDomain.c_str()));
     SendMessageW(cb_maindomain, CB_SETCURSEL, 0, 0);
@@ -165,8 +160,31 @@ void Tfmmain::CreateControls() {
         SendMessageW(control, control == cb_maindomain ? CB_LIMITTEXT : EM_SETLIMITTEXT, 0, 0);
     }
     SetWindowTextW(StaticText6, Utf8ToUtf16(presenter_.LinkCaption()).c_str());
-    WidenToCaption(StaticText6, linkFont_);
     focus_ = ed_userdomain;
+}
+
+void Tfmmain::LayOut(UINT dpi) {
+    // The old fonts are freed once no control uses them.
+    HFONT oldFont = font_;
+    HFONT oldLinkFont = linkFont_;
+    font_ = FormFont(false, dpi);
+    linkFont_ = FormFont(true, dpi);
+    icons_.Set(handle_, app_.Instance(), dpi);
+    SetClientSize(handle_, Scaled(fmmain_form::kWindow.width, dpi),
+                  Scaled(fmmain_form::kWindow.height - kFormMenuBarHeight, dpi));
+    for (std::size_t i = 0; i < controls_.size(); ++i) {
+        const FormControl& control = *fmmain_form::kControls[i];
+        PlaceFormControl(controls_[i], control, dpi,
+                         control.kind == ControlKind::Link ? linkFont_ : font_);
+    }
+    // The combo box's closed height is its field's, which follows the font; the form's is
+    // the whole box.
+    SendMessageW(cb_maindomain, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                 Scaled(fmmain_form::cb_maindomain.height - 6, dpi));
+    WidenToCaption(StaticText6, linkFont_);
+    InvalidateRect(handle_, nullptr, TRUE);
+    if (oldFont != nullptr) DeleteObject(oldFont);
+    if (oldLinkFont != nullptr) DeleteObject(oldLinkFont);
 }
 
 void Tfmmain::ShowTrayMenu() {
@@ -211,6 +229,11 @@ LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
             return 0;
         case WM_CLOSE:
             presenter_.CloseQuery();
+            return 0;
+        case WM_DPICHANGED:
+            // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
+            MoveToSuggestedPlace(handle_, lParam);
+            LayOut(HIWORD(wParam));
             return 0;
         case WM_ACTIVATE:
             // A plain window does not keep its focused control as a dialog does.
@@ -317,7 +340,13 @@ void Tfmmain::CloseAbout() {
 
 void Tfmmain::RequestClose() { SendMessageW(handle_, WM_CLOSE, 0, 0); }
 
-void Tfmmain::Quit(int exitCode) { PostQuitMessage(exitCode); }
+void Tfmmain::Quit(int exitCode) {
+    // A close can come while the menu bar is in keyboard mode, as when Alt+F4's key events
+    // arrive in one burst and Alt starts the menu before F4 closes: that loop would never see
+    // the quit message.
+    EndMenu();
+    PostQuitMessage(exitCode);
+}
 
 void Tfmmain::Kill(int exitCode) {
     // Windows leaves the icon of an ended process in the tray.

@@ -8,9 +8,11 @@
 #include <vector>
 
 #include "auto_update_timer.h"
+#include "form_control.h"
 #include "main_window_presenter.h"
 #include "shell_setup.h"
 #include "tray_icon.h"
+#include "window_icons.h"
 
 namespace tolvex::shell::win32 {
 
@@ -40,6 +42,8 @@ class Tfmmain : private MainWindowView {
 
   private:
     void CreateControls();
+    // Places the controls, and sizes the window, its fonts and its icons, for dpi.
+    void LayOut(UINT dpi);
     void CreateMenus();
     void OnCommand(WORD id, WORD code, HWND control);
     HWND ControlOf(std::string_view name) const;
@@ -75,6 +79,7 @@ class Tfmmain : private MainWindowView {
     HWND handle_ = nullptr;
     HFONT font_ = nullptr;
     HFONT linkFont_ = nullptr;
+    WindowIcons icons_;
     HWND focus_ = nullptr;  // the control that had the focus when the window was deactivated
 
     // One for each control of the form, in the order of fmmain_form::kControls; the ones the

@@ -29,34 +29,12 @@ void CentreOnWorkArea(HWND window) {
 }
 
 void ShowNormalCentred(HWND window) {
-    // The placement's normal rectangle, not the window's own, which is the minimised one while
-    // the window is minimised. It is in workspace coordinates: relative to the primary
-    // monitor's work area.
-    WINDOWPLACEMENT placement{};
-    placement.length = sizeof placement;
-    GetWindowPlacement(window, &placement);
-    RECT& normal = placement.rcNormalPosition;
-    const LONG width = normal.right - normal.left;
-    const LONG height = normal.bottom - normal.top;
-    const POINT corner = CentredCorner(MonitorOf(window).rcWork, width, height);
-    MONITORINFO primary{};
-    primary.cbSize = sizeof primary;
-    GetMonitorInfoW(MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
-    normal.left = corner.x - primary.rcWork.left;
-    normal.top = corner.y - primary.rcWork.top;
-    normal.right = normal.left + width;
-    normal.bottom = normal.top + height;
-    placement.showCmd = SW_SHOWNORMAL;
-    placement.flags = 0;
-    SetWindowPlacement(window, &placement);
+    // Restored first, then centred, then shown: a minimised window given a centred normal
+    // rectangle (SetWindowPlacement) still came back under Wine where the user had moved it.
+    if (IsIconic(window)) ShowWindow(window, SW_RESTORE);
+    CentreOnWorkArea(window);
+    ShowWindow(window, SW_SHOWNORMAL);
     SetForegroundWindow(window);
-}
-
-SIZE FrameSizeFor(HWND window, int width, int height) {
-    RECT frame{0, 0, width, height};
-    AdjustWindowRectEx(&frame, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)), FALSE,
-                       static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)));
-    return {frame.right - frame.left, frame.bottom - frame.top};
 }
 
 }  // namespace tolvex::shell::win32

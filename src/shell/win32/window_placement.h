@@ -11,8 +11,4 @@ void CentreOnWorkArea(HWND window);
 // monitor, active and in front. A window minimised while hidden comes back at its normal size.
 void ShowNormalCentred(HWND window);
 
-// The outer size of a window whose inside (below the title bar, within the frame) is
-// width x height.
-SIZE FrameSizeFor(HWND window, int width, int height);
-
 }  // namespace tolvex::shell::win32

@@ -1,8 +1,26 @@
 # The steps that depend on the Windows client under Wine, for the end-to-end tests on an X desktop.
 # Sourced after steps.sh, whose hooks (ClientWindows, FindMenu, TrayIcon) it defines. X sees the
 # client's top-level windows; what lies inside them is read by win32-probe, a Windows program
-# beside the client. The test sets wine (the Wine loader) and puts tolvex-client.exe and
-# win32-probe.exe in $tmp/app.
+# beside the client. The test sets wine (the Wine loader), client and probe, and SetUpApp puts
+# tolvex-client.exe, win32-probe.exe and the probe's caption meter in $tmp/app.
+
+# The main window asks for "新細明體", which Wine renders once it names a font that is there.
+# Wine's desktop font (the dialogs, the menus, the About window) has no Chinese letters; Windows
+# links its desktop fonts to a Chinese one, and so does this prefix (Wine then draws the Latin
+# letters from the linked font too).
+SetUpPrefix() {
+  "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 新細明體 /t REG_SZ \
+    /d 'AR PL UMing TW' /f >/dev/null 2>&1
+  "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
+    /v Tahoma /t REG_MULTI_SZ /d 'uming.ttc,AR PL UMing TW' /f >/dev/null 2>&1
+}
+# The program alone in a folder, the probe and its caption meter beside it.
+SetUpApp() {
+  mkdir "$tmp/app"
+  cp "$client" "$tmp/app/tolvex-client.exe"
+  cp "$probe" "$tmp/app/win32-probe.exe"
+  cp "$(dirname "$probe")/win32-caption-hook.dll" "$tmp/app/"
+}
 
 # Wine's drive Z: is the root of the file system.
 WindowsPath() { printf 'Z:%s' "${1//\//\\}"; }

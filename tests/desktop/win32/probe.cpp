@@ -1,9 +1,15 @@
 // win32-probe COMMAND: reads the running Windows client from outside, as the end-to-end test's
 // eyes where X cannot see (the controls inside a window are no X windows under Wine), and
 // plays Explorer's part where the test needs it. One line per fact, UTF-8, on stdout.
-//   window CLASS     the top-level window of that class (Tfmmain, Tfmabout)
+//   window CLASS     the top-level window of that class (Tfmmain, Tfmabout, #32770)
+//   icons CLASS      whether that window itself holds a small and a big icon, each 1 or 0
+//                    (a class icon does not count: task bars ask the window)
 //   controls         the main window's controls: name, screen rectangle, shown, enabled,
 //                    ticked, text
+//   captions WINDOW  for each control of WINDOW (Tfmmain, Tfmabout, or dialog: the open
+//                    message dialog), the width its caption needs in the control's own font
+//                    and the width it has; fails when a caption is cut or a control reaches
+//                    past the window's client area
 //   limit NAME       how many characters the field NAME takes (EM_GETLIMITTEXT; the edit inside
 //                    a combo box for a combo box)
 //   dialog           the program's open message dialog: title, text, buttons
@@ -126,28 +132,83 @@ int ShowControls() {
     return 0;
 }
 
-// Exit code 0 when the control's caption, drawn in the control's own font, fits its width.
-int CaptionFits(const std::wstring& name) {
+// What only the client's own process can read (a control's caption in its font, a window's
+// icons), read there by win32-caption-hook.dll (beside the probe), hooked into the client's
+// thread while the probe asks.
+class CaptionMeter {
+  public:
+    explicit CaptionMeter(HWND window) {
+        HMODULE hook = LoadLibraryW(L"win32-caption-hook.dll");
+        auto* procedure = reinterpret_cast<HOOKPROC>(
+            reinterpret_cast<void (*)()>(GetProcAddress(hook, "MeasureCaptionHook")));
+        if (procedure != nullptr) {
+            hook_ = SetWindowsHookExW(WH_CALLWNDPROC, procedure, hook,
+                                      GetWindowThreadProcessId(window, nullptr));
+        }
+    }
+    ~CaptionMeter() {
+        if (hook_ != nullptr) UnhookWindowsHookEx(hook_);
+    }
+    CaptionMeter(const CaptionMeter&) = delete;
+    CaptionMeter& operator=(const CaptionMeter&) = delete;
+    bool Hooked() const { return hook_ != nullptr; }
+
+    int Needs(HWND control) const { return Ask(control, L"TolvexMeasureCaption"); }
+    // The window's own icons: 1 for the small one plus 2 for the big one.
+    int Icons(HWND window) const { return Ask(window, L"TolvexReadIcons"); }
+
+  private:
+    // The hook answers the registered message in the window's property of the same name.
+    static int Ask(HWND window, const wchar_t* question) {
+        RemovePropW(window, question);
+        SendMessageW(window, RegisterWindowMessageW(question), 0, 0);
+        return static_cast<int>(reinterpret_cast<INT_PTR>(RemovePropW(window, question)));
+    }
+
+    HHOOK hook_ = nullptr;
+};
+
+HWND MessageDialog();
+
+int ShowIcons(const wchar_t* windowClass) {
+    HWND window = FindWindowW(windowClass, nullptr);
+    if (window == nullptr) return 2;
+    const CaptionMeter meter(window);
+    if (!meter.Hooked()) return 2;
+    const int icons = meter.Icons(window);
+    Print(std::string(icons & 1 ? "1" : "0") + " " + (icons & 2 ? "1" : "0"));
+    return 0;
+}
+
+int ShowCaptions(const std::wstring& which) {
+    HWND window = which == L"dialog" ? MessageDialog() : FindWindowW(which.c_str(), nullptr);
+    if (window == nullptr) return 2;
+    const CaptionMeter meter(window);
+    if (!meter.Hooked()) {
+        Print("cannot hook win32-caption-hook.dll into the client");
+        return 2;
+    }
     HWND main = MainWindow();
-    if (main == nullptr) return 2;
-    for (HWND child = GetWindow(main, GW_CHILD); child != nullptr;
+    RECT area;
+    GetClientRect(window, &area);
+    int cut = 0;
+    for (HWND child = GetWindow(window, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
-        if (NameOf(main, child) != Utf16ToUtf8(name)) continue;
-        const std::wstring caption = Text(child);
-        HDC context = GetDC(child);
-        const HGDIOBJ previous =
-            SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(child, WM_GETFONT, 0, 0)));
-        SIZE extent{};
-        GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &extent);
-        SelectObject(context, previous);
-        ReleaseDC(child, context);
+        if (!IsWindowVisible(child)) continue;
         RECT place;
         GetWindowRect(child, &place);
-        Print("needs=" + std::to_string(extent.cx) +
-              " has=" + std::to_string(place.right - place.left));
-        return extent.cx <= place.right - place.left ? 0 : 1;
+        MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
+        const int needs = meter.Needs(child);
+        const bool inside = place.left >= 0 && place.top >= 0 && place.right <= area.right &&
+                            place.bottom <= area.bottom;
+        const bool fits = needs <= place.right - place.left && inside;
+        cut += fits ? 0 : 1;
+        const std::string name = window == main ? NameOf(main, child) : Escaped(Text(child));
+        Print(name + " needs=" + std::to_string(needs) +
+              " has=" + std::to_string(place.right - place.left) + (inside ? "" : " outside") +
+              (fits ? "" : " CUT"));
     }
-    return 2;
+    return cut == 0 ? 0 : 1;
 }
 
 int ShowLimit(const std::wstring& name) {
@@ -165,7 +226,7 @@ int ShowLimit(const std::wstring& name) {
 }
 
 // The program's message dialogs are of the dialog class; the About window is not.
-int ShowDialog() {
+HWND MessageDialog() {
     HWND main = MainWindow();
     DWORD process = 0;
     GetWindowThreadProcessId(main, &process);
@@ -175,6 +236,11 @@ int ShowDialog() {
         GetWindowThreadProcessId(dialog, &owner);
         if (owner == process && IsWindowVisible(dialog)) break;
     }
+    return dialog;
+}
+
+int ShowDialog() {
+    HWND dialog = MessageDialog();
     if (dialog == nullptr) {
         Print("none");
         return 1;
@@ -231,15 +297,16 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring_view command = argc >= 2 ? argv[1] : L"";
     if (command == L"window" && argc == 3) return ShowWindowFacts(argv[2]);
     if (command == L"controls") return ShowControls();
-    if (command == L"caption-fits" && argc == 3) return CaptionFits(argv[2]);
+    if (command == L"captions" && argc == 3) return ShowCaptions(argv[2]);
+    if (command == L"icons" && argc == 3) return ShowIcons(argv[2]);
     if (command == L"limit" && argc == 3) return ShowLimit(argv[2]);
     if (command == L"dialog") return ShowDialog();
     if (command == L"password") return ShowPassword();
     if (command == L"restart-shell") return RestartShell();
     if (command == L"record-url" && argc == 4) return RecordUrl(argv[2], argv[3]);
     std::fputs(
-        "usage: win32-probe window CLASS | controls | limit NAME | dialog | password |"
-        " restart-shell | record-url FILE URL\n",
+        "usage: win32-probe window CLASS | icons CLASS | controls | captions WINDOW |"
+        " limit NAME | dialog | password | restart-shell | record-url FILE URL\n",
         stderr);
     return 2;
 }
