@@ -21,4 +21,5 @@ set(ENV{PKG_CONFIG_LIBDIR} /usr/${TOLVEX_MINGW_TRIPLE}/lib/pkgconfig)
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run ${TOLVEX_WINE})
 
 # The C++ runtime goes into each program, so that Wine needs no DLLs beside it.
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+# No link time in the PE header: the same sources give the same executable, byte for byte.
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -Wl,--no-insert-timestamp")
