@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <random>
 
 #include "settings_failure.h"
 #include "whole_file_parts.h"
@@ -36,6 +37,10 @@ void FailToOpen(const fs::path& path) {
 
 void FailToCreate(const fs::path& path) {
     throw SettingsFailure("Unable to create file " + Quoted(path));
+}
+
+TemporaryNames::Source TemporaryNames::RandomSource() {
+    return [engine = std::mt19937_64(std::random_device{}())]() mutable { return engine(); };
 }
 
 fs::path TemporaryNames::Next() {

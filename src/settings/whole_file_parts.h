@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
-#include <random>
 #include <string>
 
 namespace tolvex::settings {
@@ -24,10 +23,9 @@ class TemporaryNames {
   public:
     // Where the digits come from: any number, of which the last nine digits count.
     using Source = std::function<std::uint64_t()>;
-    explicit TemporaryNames(
-        std::filesystem::path target,
-        Source random =
-            [engine = std::mt19937_64(std::random_device{}())]() mutable { return engine(); })
+    // Numbers from a generator seeded by the system's random device.
+    static Source RandomSource();
+    explicit TemporaryNames(std::filesystem::path target, Source random = RandomSource())
         : target_(std::move(target)), random_(std::move(random)) {}
     std::filesystem::path Next();
 
