@@ -49,6 +49,8 @@ class Units {
     Units(std::string_view bytes, std::size_t unit, bool little)
         : bytes_(bytes), unit_(unit), little_(little) {}
 
+    // Two-byte units pair surrogates; four-byte ones hold every code point whole.
+    bool Paired() const { return unit_ == 2; }
     bool Whole() const { return bytes_.size() - at_ >= unit_; }
     bool Done() const { return at_ == bytes_.size(); }
     char32_t Peek() const {
@@ -72,12 +74,12 @@ class Units {
 bool IsHighSurrogate(char32_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLowSurrogate(char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
 
-std::string Decode(Units units, std::size_t unit) {
+std::string Decode(Units units) {
     std::string text;
     while (units.Whole()) {
         char32_t c = units.Peek();
         units.Skip();
-        if (unit == 2 && IsHighSurrogate(c) && units.Whole() && IsLowSurrogate(units.Peek())) {
+        if (units.Paired() && IsHighSurrogate(c) && units.Whole() && IsLowSurrogate(units.Peek())) {
             c = 0x10000 + ((c - 0xD800) << 10) + (units.Peek() - 0xDC00);
             units.Skip();
         } else if (IsHighSurrogate(c) || IsLowSurrogate(c) || c > 0x10FFFF) {
@@ -108,7 +110,7 @@ std::optional<std::string> DecodeUnicodeForm(std::string_view bytes, std::string
             bytes.remove_prefix(form->unit);
         }
     }
-    return Decode(Units(bytes, form->unit, little), form->unit);
+    return Decode(Units(bytes, form->unit, little));
 }
 
 }  // namespace tolvex::update
