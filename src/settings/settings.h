@@ -24,10 +24,10 @@ struct StoredSettings {
     // The caller clears it once the user has changed the password field.
     bool keepStoredPass = false;
     // Set by LoadSettings when pass came from the store's entry, and by SaveSettings once it has
-    // put pass there. Only then does an empty pass delete the entry: a store that hides a locked
-    // entry from a search (a KeePassXC database whose unlock was dismissed answers with no items
-    // at all) looks like one without an entry, and a field that came up empty must not delete
-    // what it never showed.
+    // put pass there; cleared by SaveSettings once it has deleted the entry. Only while it is set
+    // does an empty pass delete the entry: a store that hides a locked entry from a search (a
+    // KeePassXC database whose unlock was dismissed answers with no items at all) looks like one
+    // without an entry, and a field that came up empty must not delete what it never showed.
     bool passFromStore = false;
     // Set by the caller for the keys that loading could not read (the file was unreadable) and
     // whose fields still hold what they were given instead: SaveSettings leaves those keys as the
