@@ -61,8 +61,11 @@ std::string DecodeToUtf8(std::string_view bytes, std::string_view charset) {
             break;
     }
     const std::string name = AsciiLower(charset);
-    std::optional<std::string> decoded = DecodeUnicodeForm(bytes, name);
-    if (!decoded) decoded = DecodeWithPlatform(bytes, name);
+    // Our own decoder of the Unicode forms gives valid UTF-8 already.
+    if (std::optional<std::string> decoded = DecodeUnicodeForm(bytes, name)) {
+        return std::move(*decoded);
+    }
+    std::optional<std::string> decoded = DecodeWithPlatform(bytes, name);
     if (!decoded) return Latin1ToUtf8(bytes);
     // Converters pass some invalid forms through (code points above U+10FFFF, 5- and 6-byte
     // sequences, unpaired surrogates), so their output is checked like any other text.
