@@ -40,10 +40,9 @@ struct Request {
     std::optional<DialogButton> answer;
 };
 
-// The font and the icon at the dialog's DPI; the old ones are freed.
+// The font and the icon at the dialog's DPI, in place of the ones the request holds, which the
+// caller frees once no control uses them.
 void MakeFontAndIcon(Request& request, UINT dpi) {
-    if (request.font != nullptr) DeleteObject(request.font);
-    if (request.picture != nullptr) DestroyIcon(request.picture);
     request.dpi = dpi;
     request.font = MessageFont(dpi);
     request.picture =
@@ -162,12 +161,17 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             EndDialog(dialog, id);
             return TRUE;
         }
-        case WM_DPICHANGED:
+        case WM_DPICHANGED: {
             // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
+            const HFONT oldFont = request->font;
+            const HICON oldPicture = request->picture;
             MakeFontAndIcon(*request, HIWORD(wParam));
             MoveToSuggestedPlace(dialog, lParam);
             Place(dialog, *request);
+            DeleteObject(oldFont);
+            DestroyIcon(oldPicture);
             return TRUE;
+        }
         default:
             return FALSE;
     }
