@@ -12,7 +12,6 @@
 #include "form_controls.h"
 #include "hidden_memo.h"
 #include "message_dialog.h"
-#include "settings.h"
 #include "shell_texts.h"
 #include "ufmabout.h"
 #include "utf16_text.h"
