@@ -111,17 +111,17 @@ void Place(HWND dialog, const Request& request) {
 }
 
 void Create(HWND dialog, Request& request) {
-    const MessageDialog& spec = *request.dialog;
+    const MessageDialog& content = *request.dialog;
     SetWindowTextW(dialog, request.title.c_str());
     AddControl(dialog, L"STATIC", nullptr, SS_ICON, kIconId);
     AddControl(dialog, L"STATIC", request.text.c_str(), SS_LEFT | SS_NOPREFIX, kTextId);
     int defaultId = kFirstButtonId;
     HWND defaultButton = nullptr;
-    for (std::size_t place = 0; place < spec.buttons.size(); ++place) {
-        const bool isDefault = spec.buttons[place] == spec.defaultButton;
+    for (std::size_t place = 0; place < content.buttons.size(); ++place) {
+        const bool isDefault = content.buttons[place] == content.defaultButton;
         const int id = kFirstButtonId + static_cast<int>(place);
         HWND button =
-            AddControl(dialog, L"BUTTON", Utf8ToUtf16(CaptionOf(spec.buttons[place])).c_str(),
+            AddControl(dialog, L"BUTTON", Utf8ToUtf16(CaptionOf(content.buttons[place])).c_str(),
                        (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP |
                            (place == 0 ? WS_GROUP : 0),
                        id);
