@@ -22,7 +22,6 @@
 #include "memory_secret_store.h"
 #include "reply_size_rounds.h"
 #include "scripted_http_server.h"
-#include "settings.h"
 #include "shell_setup.h"
 #include "ufmmain.h"
 #include "update_client.h"
