@@ -45,10 +45,6 @@ UINT ActionId(const FormAction& action) {
                              std::begin(actions));
 }
 
-// The form's height holds a menu bar of this height; the client area below it keeps its size
-// whatever the real menu bar measures.
-constexpr int kFormMenuBarHeight = 19;
-
 // The form's font, its height in pixels at 96 DPI scaled to dpi; variable pitch, draft quality,
 // ANSI character set.
 HFONT FormFont(bool underline, UINT dpi) {
@@ -169,8 +165,9 @@ void Tfmmain::LayOut(UINT dpi) {
     font_ = FormFont(false, dpi);
     linkFont_ = FormFont(true, dpi);
     icons_.Set(handle_, app_.Instance(), dpi);
-    SetClientSize(handle_, Scaled(fmmain_form::kWindow.width, dpi),
-                  Scaled(fmmain_form::kWindow.height - kFormMenuBarHeight, dpi));
+    // The area below the menu bar keeps the form's size whatever the real menu bar measures.
+    SetClientSize(handle_, Scaled(fmmain_form::kWindow.contentWidth, dpi),
+                  Scaled(fmmain_form::kWindow.contentHeight, dpi));
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         const FormControl& control = *fmmain_form::kControls[i];
         PlaceFormControl(controls_[i], control, dpi,
