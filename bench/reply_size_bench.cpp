@@ -27,7 +27,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using tolvex::testsupport::ConnectionScript;
 using tolvex::testsupport::ScriptedHttpServer;
@@ -54,20 +53,6 @@ long StartMeasuring() {
 Sample Measured(Clock::time_point start, long residentBeforeKiB) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return {seconds, (StatusKiB("VmHWM:") - residentBeforeKiB) / 1024.0};
-}
-
-Sample ExchangeAlone(const std::string& reply) {
-    ScriptedHttpServer server;
-    server.AddConnection(ConnectionScript().ReadRequest().Send(reply));
-    update::UpdateClient client({"127.0.0.1", server.Port(), 15s, 30s},
-                                [] { return update::LocalDateTime{}; }, {});
-    const long before = StartMeasuring();
-    const auto start = Clock::now();
-    const update::UpdateOutcome outcome =
-        client.RunUpdate(update::UpdateMode::Interactive, {"host", "tolvex.example", "me", "pw"});
-    const Sample sample = Measured(start, before);
-    if (!outcome.ReplyText) std::_Exit(1);
-    return sample;
 }
 
 Sample ThroughTheWindow(const std::string& reply, int argc, char** argv) {
@@ -141,7 +126,11 @@ int main(int argc, char** argv) {
     }
     const std::string reply = tolvex::bench::BigReply(static_cast<size_t>(mib) << 20);
     tolvex::bench::RunRounds(
-        mib, rounds, [&] { return InChild([&] { return ExchangeAlone(reply); }); },
+        mib, rounds,
+        [&] {
+            return InChild(
+                [&] { return tolvex::bench::ExchangeAlone(reply, StartMeasuring, Measured); });
+        },
         [&] { return InChild([&] { return ThroughTheWindow(reply, argc, argv); }); });
     return 0;
 }

@@ -1,11 +1,16 @@
 // What the two reply-size benchmarks (the Qt client's and the Windows client's) share: the big
-// reply, and the interleaved rounds with their medians.
+// reply, the exchange alone, and the interleaved rounds with their medians.
 #pragma once
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
+
+#include "scripted_http_server.h"
+#include "update_client.h"
 
 namespace tolvex::bench {
 
@@ -25,6 +30,24 @@ inline std::string BigReply(size_t size) {
     body += "\n" + marker;
     return "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
+// The exchange alone (UpdateClient::RunUpdate) on reply, measured by the platform's means:
+// startMeasuring() gives what measured(start time, it) needs to give the sample.
+template <typename StartMeasuring, typename Measured>
+Sample ExchangeAlone(const std::string& reply, StartMeasuring startMeasuring, Measured measured) {
+    using namespace std::chrono_literals;
+    testsupport::ScriptedHttpServer server;
+    server.AddConnection(testsupport::ConnectionScript().ReadRequest().Send(reply));
+    update::UpdateClient client({"127.0.0.1", server.Port(), 15s, 30s},
+                                [] { return update::LocalDateTime{}; }, {});
+    const auto before = startMeasuring();
+    const auto start = std::chrono::steady_clock::now();
+    const update::UpdateOutcome outcome =
+        client.RunUpdate(update::UpdateMode::Interactive, {"host", "tolvex.example", "me", "pw"});
+    const Sample sample = measured(start, before);
+    if (!outcome.ReplyText) std::_Exit(1);
+    return sample;
 }
 
 inline double Median(std::vector<double> values) {

@@ -22,7 +22,6 @@
 #include "memory_secret_store.h"
 #include "reply_size_rounds.h"
 #include "scripted_http_server.h"
-#include "settings.h"
 #include "shell_setup.h"
 #include "ufmmain.h"
 #include "update_client.h"
@@ -30,7 +29,6 @@
 
 namespace {
 
-using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using tolvex::testsupport::ConnectionScript;
 using tolvex::testsupport::ScriptedHttpServer;
@@ -49,20 +47,6 @@ Sample Measured(Clock::time_point start, SIZE_T workingSetBefore) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return {seconds,
             static_cast<double>(Memory().PeakWorkingSetSize - workingSetBefore) / (1 << 20)};
-}
-
-Sample ExchangeAlone(const std::string& reply) {
-    ScriptedHttpServer server;
-    server.AddConnection(ConnectionScript().ReadRequest().Send(reply));
-    update::UpdateClient client({"127.0.0.1", server.Port(), 15s, 30s},
-                                [] { return update::LocalDateTime{}; }, {});
-    const SIZE_T before = Memory().WorkingSetSize;
-    const auto start = Clock::now();
-    const update::UpdateOutcome outcome =
-        client.RunUpdate(update::UpdateMode::Interactive, {"host", "tolvex.example", "me", "pw"});
-    const Sample sample = Measured(start, before);
-    if (!outcome.ReplyText) std::_Exit(1);
-    return sample;
 }
 
 Sample ThroughTheWindow(const std::string& reply) {
@@ -151,8 +135,10 @@ int wmain(int argc, wchar_t** argv) {
     if (argc == 5 && std::wstring(argv[1]) == L"--child") {
         const std::string reply =
             tolvex::bench::BigReply(static_cast<size_t>(std::wcstol(argv[3], nullptr, 10)) << 20);
-        const Sample sample =
-            std::wstring(argv[2]) == L"window" ? ThroughTheWindow(reply) : ExchangeAlone(reply);
+        const Sample sample = std::wstring(argv[2]) == L"window"
+                                  ? ThroughTheWindow(reply)
+                                  : tolvex::bench::ExchangeAlone(
+                                        reply, [] { return Memory().WorkingSetSize; }, Measured);
         std::ofstream out(argv[4], std::ios::binary);
         out.write(reinterpret_cast<const char*>(&sample), sizeof sample);
         return out ? 0 : 1;

@@ -34,12 +34,16 @@ struct FormControl {
     bool enabled;
 };
 
-// The form's own window: its inner size (the client area, a menu bar included) and title.
+// The form's own window: its inner size (the client area, a menu bar included), its title, and
+// the size of the area below its menu bar, where the controls' positions start (the central
+// widget's base size; the inner size when the form gives none).
 struct FormWindow {
     const char* name;
     int width;
     int height;
     const char* text;
+    int contentWidth;
+    int contentHeight;
 };
 
 // An entry of a menu, and a menu of the menu bar with its entries in order.

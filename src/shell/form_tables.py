@@ -6,7 +6,8 @@ and the tests take from a form.
 
 OUT.h, for C++: each placed widget becomes a FormControl constant of the same name, with the
 control kind its class and properties give; kControls holds them all, the tab stops first in
-the form's tab order, then the rest; kWindow the window's size and title; each menu of the menu bar a FormMenu of its actions, kMenuBar the menus and kActions
+the form's tab order, then the rest; kWindow the window's size, title and the size below its
+menu bar; each menu of the menu bar a FormMenu of its actions, kMenuBar the menus and kActions
 every action in order.
 
 OUT.layout, for the tests' scripts and programs, a line a fact, fields split by blanks:
@@ -91,6 +92,14 @@ def main():
     creation = stops + [name for name in names if name not in stops]
 
     _, _, width, height = rect_of(window)
+    # Below a menu bar, the central widget's base size is the area the positions start in.
+    content_width, content_height = width, height
+    for child in window.findall("./widget"):
+        base = child.find("./property[@name='baseSize']/size")
+        if base is not None:
+            content_width = int(base.find("width").text)
+            content_height = int(base.find("height").text)
+            break
     lines = [
         f"// Generated from {form_name} by form_tables.py at build time: do not edit.",
         "#pragma once",
@@ -100,7 +109,7 @@ def main():
         f"namespace {namespace} {{",
         "",
         f"inline constexpr FormWindow kWindow{{\"{window.get('name')}\", {width}, {height}, "
-        f"{cxx_string(prop(window, 'windowTitle') or '')}}};",
+        f"{cxx_string(prop(window, 'windowTitle') or '')}, {content_width}, {content_height}}};",
         "",
     ]
     for name, kind, (left, top, w, h), text, visible, enabled in placed:

@@ -25,8 +25,8 @@ class MainWindowView {
     // The status line StaticText5.
     virtual void SetStatusText(const std::string& text) = 0;
 
-    // Timer1, the platform's timer of the presenter's interval. Start() begins a new count
-    // and returns false when the platform gives no timer; Stop() discards the count.
+    // Timer1, the platform's timer of the presenter's interval. StartTimer begins a new count
+    // and returns false when the platform gives no timer; StopTimer discards the count.
     virtual bool StartTimer() = 0;
     virtual void StopTimer() = 0;
 

@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <functional>
-#include <string>
 #include <utility>
 
 #include "message_dialogs.h"

@@ -40,10 +40,9 @@ struct Request {
     std::optional<DialogButton> answer;
 };
 
-// The font and the icon at the dialog's DPI; the old ones are freed.
+// The font and the icon at the dialog's DPI, in place of the ones the request holds, which the
+// caller frees once no control uses them.
 void MakeFontAndIcon(Request& request, UINT dpi) {
-    if (request.font != nullptr) DeleteObject(request.font);
-    if (request.picture != nullptr) DestroyIcon(request.picture);
     request.dpi = dpi;
     request.font = MessageFont(dpi);
     request.picture =
@@ -112,17 +111,17 @@ void Place(HWND dialog, const Request& request) {
 }
 
 void Create(HWND dialog, Request& request) {
-    const MessageDialog& spec = *request.dialog;
+    const MessageDialog& content = *request.dialog;
     SetWindowTextW(dialog, request.title.c_str());
     AddControl(dialog, L"STATIC", nullptr, SS_ICON, kIconId);
     AddControl(dialog, L"STATIC", request.text.c_str(), SS_LEFT | SS_NOPREFIX, kTextId);
     int defaultId = kFirstButtonId;
     HWND defaultButton = nullptr;
-    for (std::size_t place = 0; place < spec.buttons.size(); ++place) {
-        const bool isDefault = spec.buttons[place] == spec.defaultButton;
+    for (std::size_t place = 0; place < content.buttons.size(); ++place) {
+        const bool isDefault = content.buttons[place] == content.defaultButton;
         const int id = kFirstButtonId + static_cast<int>(place);
         HWND button =
-            AddControl(dialog, L"BUTTON", Utf8ToUtf16(CaptionOf(spec.buttons[place])).c_str(),
+            AddControl(dialog, L"BUTTON", Utf8ToUtf16(CaptionOf(content.buttons[place])).c_str(),
                        (isDefault ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP |
                            (place == 0 ? WS_GROUP : 0),
                        id);
@@ -162,12 +161,17 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
             EndDialog(dialog, id);
             return TRUE;
         }
-        case WM_DPICHANGED:
+        case WM_DPICHANGED: {
             // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
+            const HFONT oldFont = request->font;
+            const HICON oldPicture = request->picture;
             MakeFontAndIcon(*request, HIWORD(wParam));
             MoveToSuggestedPlace(dialog, lParam);
             Place(dialog, *request);
+            DeleteObject(oldFont);
+            DestroyIcon(oldPicture);
             return TRUE;
+        }
         default:
             return FALSE;
     }

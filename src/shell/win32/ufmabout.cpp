@@ -24,6 +24,15 @@ constexpr wchar_t kWindowClass[] = L"Tfmabout";
 constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_CLIPCHILDREN;
 constexpr int kButton1Id = 200;
 
+// Gives a picture control bitmap in place of given, the one it was given before (or null). The
+// common controls 6 draw a copy of a bitmap with alpha and hand that copy back at the next
+// exchange, no longer the control's to free: it is freed here, as given is by its owner.
+void ExchangeBitmap(HWND picture, HBITMAP bitmap, HBITMAP given) {
+    const auto previous = reinterpret_cast<HBITMAP>(
+        SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(bitmap)));
+    if (previous != nullptr && previous != given) DeleteObject(previous);
+}
+
 }  // namespace
 
 Tfmabout::Tfmabout(Application& app, HWND owner) : app_(app), owner_(owner) {
@@ -56,7 +65,7 @@ void Tfmabout::LayOut(UINT dpi) {
         {Image1, &form::Image1},
     };
     for (const auto& [window, control] : controls) PlaceFormControl(window, *control, dpi, font_);
-    SendMessageW(Image1, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(logo_));
+    ExchangeBitmap(Image1, logo_, oldLogo);
     SetClientSize(handle_, Scaled(form::kWindow.width, dpi), Scaled(form::kWindow.height, dpi));
     InvalidateRect(handle_, nullptr, TRUE);
     if (oldFont != nullptr) DeleteObject(oldFont);
@@ -64,6 +73,7 @@ void Tfmabout::LayOut(UINT dpi) {
 }
 
 Tfmabout::~Tfmabout() {
+    ExchangeBitmap(Image1, nullptr, logo_);
     DestroyWindow(handle_);
     DeleteObject(logo_);
     DeleteObject(font_);

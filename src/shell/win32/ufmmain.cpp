@@ -12,7 +12,6 @@
 #include "form_controls.h"
 #include "hidden_memo.h"
 #include "message_dialog.h"
-#include "settings.h"
 #include "shell_texts.h"
 #include "ufmabout.h"
 #include "utf16_text.h"
@@ -45,10 +44,6 @@ UINT ActionId(const FormAction& action) {
            static_cast<UINT>(std::find(std::begin(actions), std::end(actions), &action) -
                              std::begin(actions));
 }
-
-// The form's height holds a menu bar of this height; the client area below it keeps its size
-// whatever the real menu bar measures.
-constexpr int kFormMenuBarHeight = 19;
 
 // The form's font, its height in pixels at 96 DPI scaled to dpi; variable pitch, draft quality,
 // ANSI character set.
@@ -170,8 +165,9 @@ void Tfmmain::LayOut(UINT dpi) {
     font_ = FormFont(false, dpi);
     linkFont_ = FormFont(true, dpi);
     icons_.Set(handle_, app_.Instance(), dpi);
-    SetClientSize(handle_, Scaled(fmmain_form::kWindow.width, dpi),
-                  Scaled(fmmain_form::kWindow.height - kFormMenuBarHeight, dpi));
+    // The area below the menu bar keeps the form's size whatever the real menu bar measures.
+    SetClientSize(handle_, Scaled(fmmain_form::kWindow.contentWidth, dpi),
+                  Scaled(fmmain_form::kWindow.contentHeight, dpi));
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         const FormControl& control = *fmmain_form::kControls[i];
         PlaceFormControl(controls_[i], control, dpi,

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "auto_update_timer.h"
-#include "form_control.h"
 #include "main_window_presenter.h"
 #include "shell_setup.h"
 #include "tray_icon.h"
