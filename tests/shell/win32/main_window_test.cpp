@@ -138,5 +138,30 @@ TEST_F(Win32MainWindow, TheTimerWaitsItsIntervalBeforeTheUpdate) {
     EXPECT_GE(std::chrono::steady_clock::now() - ticked, interval) << "the update came early";
 }
 
+// Moved to a monitor of 150 %: the window goes where Windows suggests, and every control keeps
+// its place and size of the form, scaled.
+TEST_F(Win32MainWindow, FollowsAChangeOfDpi) {
+    store_.Store("secret");
+    Open("");
+    HWND main = FindWindowW(L"Tfmmain", nullptr);
+    RECT suggested{40, 70, 940, 500};
+    SendMessageW(main, WM_DPICHANGED, MAKEWPARAM(144, 144), reinterpret_cast<LPARAM>(&suggested));
+    RECT frame{};
+    GetWindowRect(main, &frame);
+    EXPECT_EQ(frame.left, suggested.left);
+    EXPECT_EQ(frame.top, suggested.top);
+    RECT client{};
+    GetClientRect(main, &client);
+    EXPECT_EQ(client.right, MulDiv(fmmain_form::kWindow.contentWidth, 144, 96));
+    EXPECT_EQ(client.bottom, MulDiv(fmmain_form::kWindow.contentHeight, 144, 96));
+    RECT pass{};
+    GetWindowRect(Control(L"secret"), &pass);
+    MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&pass), 2);
+    const FormControl& form = fmmain_form::ed_pass;
+    EXPECT_EQ(pass.left, MulDiv(form.left, 144, 96));
+    EXPECT_EQ(pass.top, MulDiv(form.top, 144, 96));
+    EXPECT_EQ(pass.right - pass.left, MulDiv(form.width, 144, 96));
+}
+
 }  // namespace
 }  // namespace tolvex::shell::win32

@@ -163,6 +163,7 @@ struct LayoutCase {
     const char* name;
     MessageDialog dialog;
     const wchar_t* icon;
+    UINT dpi = 96;  // of the monitor that the dialog is moved to once shown
 };
 
 void PrintTo(const LayoutCase& c, std::ostream* os) { *os << c.name; }
@@ -175,6 +176,12 @@ class MessageDialogLayout : public ::testing::TestWithParam<LayoutCase> {};
 TEST_P(MessageDialogLayout, KeepsItsPartsApart) {
     const LayoutCase& c = GetParam();
     Answer(c.dialog, [&c](HWND dialog) {
+        if (c.dpi != 96) {
+            RECT suggested{};
+            GetWindowRect(dialog, &suggested);
+            SendMessageW(dialog, WM_DPICHANGED, MAKEWPARAM(c.dpi, c.dpi),
+                         reinterpret_cast<LPARAM>(&suggested));
+        }
         HWND icon = nullptr, text = nullptr;
         std::vector<RECT> buttons;
         for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
@@ -193,13 +200,12 @@ TEST_P(MessageDialogLayout, KeepsItsPartsApart) {
 
         const IconPicture shown =
             PictureOf(reinterpret_cast<HICON>(SendMessageW(icon, STM_GETICON, 0, 0)));
-        EXPECT_EQ(shown.width, GetSystemMetrics(SM_CXICON))
+        EXPECT_EQ(shown.width, MulDiv(GetSystemMetrics(SM_CXICON), c.dpi, 96))
             << "the icon's picture has the size of its place";
-        EXPECT_TRUE(shown == SystemPicture(c.icon)) << "not the system's icon for the dialog";
-
-        HDC screen = GetDC(dialog);
-        const int margin = MulDiv(12, GetDeviceCaps(screen, LOGPIXELSX), 96);
-        ReleaseDC(dialog, screen);
+        if (c.dpi == 96) {
+            EXPECT_TRUE(shown == SystemPicture(c.icon)) << "not the system's icon for the dialog";
+        }
+        const int margin = MulDiv(12, c.dpi, 96);
         RECT client{};
         GetClientRect(dialog, &client);
         const RECT iconPlace = PlaceIn(dialog, icon);
@@ -225,6 +231,8 @@ TEST_P(MessageDialogLayout, KeepsItsPartsApart) {
 
         // A single line is drawn whole, '&' and all, in the text's own font.
         const std::wstring line = tolvex::win32::Utf8ToUtf16(c.dialog.text);
+        // A line longer than the widest text wraps at that width, scaled.
+        const int wrapWidth = MulDiv(480, c.dpi, 96);
         if (line.find_first_of(L"\r\n") == std::wstring::npos) {
             HDC dc = GetDC(text);
             const HGDIOBJ old =
@@ -233,8 +241,13 @@ TEST_P(MessageDialogLayout, KeepsItsPartsApart) {
             GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &drawn);
             SelectObject(dc, old);
             ReleaseDC(text, dc);
-            EXPECT_LE(drawn.cx, textPlace.right - textPlace.left) << "the line is cut off";
-            EXPECT_LE(drawn.cy, textHeight);
+            if (drawn.cx <= wrapWidth) {
+                EXPECT_LE(drawn.cx, textPlace.right - textPlace.left) << "the line is cut off";
+                EXPECT_LE(drawn.cy, textHeight);
+            } else {
+                EXPECT_GT(textPlace.right - textPlace.left, wrapWidth * 3 / 4)
+                    << "wrapped short of the scaled width";
+            }
         }
 
         EXPECT_TRUE(GetWindowLongW(dialog, GWL_STYLE) & WS_SYSMENU) << "no close box";
@@ -247,6 +260,12 @@ const LayoutCase kLayoutCases[] = {
      IDI_ERROR},
     {"WarningOfOneLine", WarningDialog("密碼空白"), IDI_WARNING},
     {"LineWithAmpersands", WarningDialog("a&b && c&&& the service's status & more"), IDI_WARNING},
+    {"FailureAt150Percent", FailureDialog("Socket Error # 10061\r\nConnection refused."), IDI_ERROR,
+     144},
+    {"LongLineAt150Percent",
+     WarningDialog("伺服器回覆的狀態列很長，一行放不下，所以對話框要在它的寬度換行，"
+                   "而那個寬度也要跟著螢幕的縮放比例放大，不然對話框會變得又窄又高。"),
+     IDI_WARNING, 144},
 };
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, MessageDialogLayout, ::testing::ValuesIn(kLayoutCases),
