@@ -137,6 +137,42 @@ TEST_F(UpdateClientTest, TrickleTimesOut) {
     EXPECT_EQ(FailureOf(client), "Read timed out.");
 }
 
+// Replies that never end, sent as fast as the client reads them: each ends at a bound, the
+// deadline over the whole exchange or the body's limit over every line of a chunked body.
+TEST_F(UpdateClientTest, RepliesWithoutEndMeetABound) {
+    const std::string chunked = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    const struct {
+        const char* name;
+        std::string start;
+        std::string repeated;
+        std::chrono::milliseconds replyTimeout;
+        std::string message;
+    } kCases[] = {
+        {"interim replies", "", "HTTP/1.1 100 Continue\r\n\r\n", 300ms, "Read timed out."},
+        {"interim replies with fields", "HTTP/1.1 100 Continue\r\n",
+         "X-Progress: 1\r\n\r\nHTTP/1.1 100 Continue\r\n", 300ms, "Read timed out."},
+        // The limit comes long before the usual deadline.
+        {"chunk extension", chunked + "1;ext=", std::string(4096, 'x'), 30s,
+         "The reply is larger than 16 MiB."},
+        {"trailer", chunked + "1\r\na\r\n0\r\n", "X-Trailer: t\r\n", 30s,
+         "The reply is larger than 16 MiB."},
+    };
+    for (const auto& c : kCases) {
+        ScriptedHttpServer server;
+        server.AddConnection(
+            ConnectionScript().ReadRequest().Send(c.start).SendWithoutEnd(c.repeated));
+        UpdateClient client(ExchangeSettings{"127.0.0.1", server.Port(), 5s, c.replyTimeout},
+                            FixedTime, TimeStampFormat{});
+        std::string message = "(no failure)";
+        try {
+            client.RunUpdate(UpdateMode::Quiet, Fields());
+        } catch (const ExchangeFailure& failure) {
+            message = failure.Message();
+        }
+        EXPECT_EQ(message, c.message) << c.name;
+    }
+}
+
 TEST_F(UpdateClientTest, RefusedConnection) {
     std::uint16_t port = 0;
     testsupport::CloseSocket(testsupport::BindToLoopback(-1, &port));  // the port refuses
