@@ -68,7 +68,8 @@ struct CallState {
 
 }  // namespace
 
-bool CallBounded(const std::function<void(GCancellable*)>& call) {
+bool CallBounded(const std::function<void(GCancellable*)>& call,
+                 const std::chrono::milliseconds longestWait) {
     const auto state = std::make_shared<CallState>();
     std::thread worker;
     try {
@@ -87,7 +88,7 @@ bool CallBounded(const std::function<void(GCancellable*)>& call) {
     // A connection of the wait's own: the shared one may be the very thing the call is still
     // setting up, and nothing may hold the wait up.
     const std::unique_ptr<GDBusConnection, ObjectUnref> bus(PrivateSessionBus());
-    const auto deadline = std::chrono::steady_clock::now() + kLongestStoreWait;
+    const auto deadline = std::chrono::steady_clock::now() + longestWait;
     // Seen once, the owner must stay; before that the bus may still be starting the service. It
     // is first asked for as the call begins: a service that died before a later first look
     // would pass for one still being started, and the wait would last its whole bound.
