@@ -38,13 +38,23 @@ class FakeView : public MainWindowView {
     std::function<void()> onClose;
     std::vector<std::string> log;
     std::optional<int> quitCode, killCode;
+    // As a toolkit's control, which holds Unicode text: a byte that is no UTF-8 becomes U+FFFD.
+    bool holdsUnicodeOnly = false;
 
     std::string FieldText(std::string_view control) const override {
         const auto found = fields.find(control);
         return found == fields.end() ? std::string() : found->second;
     }
     void SetFieldText(std::string_view control, const std::string& text) override {
-        fields[std::string(control)] = text;
+        std::string& held = fields[std::string(control)];
+        held.clear();
+        for (const char c : text) {
+            if (holdsUnicodeOnly && static_cast<unsigned char>(c) >= 0x80) {
+                held += "\uFFFD";
+            } else {
+                held += c;
+            }
+        }
         log.push_back("field " + std::string(control));
     }
     bool AutoUpdateChecked() const override { return checked; }
@@ -111,7 +121,8 @@ class FakeView : public MainWindowView {
 class PresenterTest : public ::testing::Test {
   protected:
     // A presenter whose settings file lies in the test's directory, or in folder inside it.
-    MainWindowPresenter& Presenter(const std::string& folder = "") {
+    MainWindowPresenter& Presenter(const std::string& folder = "",
+                                   std::span<const TextField> fields = kTextFields) {
         ShellSetup setup;
         setup.executablePath =
             folder.empty() ? dir_ / "tolvex-client" : dir_ / folder / "tolvex-client";
@@ -119,7 +130,7 @@ class PresenterTest : public ::testing::Test {
         setup.parentDomain = "parent.example";
         setup.exchange = {"127.0.0.1", server_.Port()};
         setup.clock = [] { return update::LocalDateTime{2026, 12, 22, 5, 7}; };
-        presenter_ = std::make_unique<MainWindowPresenter>(view_, std::move(setup));
+        presenter_ = std::make_unique<MainWindowPresenter>(view_, std::move(setup), fields);
         view_.onClose = [this] { presenter_->CloseQuery(); };
         return *presenter_;
     }
@@ -243,9 +254,9 @@ TEST_F(PresenterTest, LeavesAnUnreadPasswordAloneUntilTheFieldChanges) {
 // every platform) and is readable again by the close: only what the user typed is stored.
 struct FailedLoadCase {
     const char* name;
-    std::function<void(settings::StoredSettings&)> type;  // what the user does to the fields
-    std::string file;                                     // after the close
-    std::string password;                                 // in the store after the close
+    std::function<void(FakeView&)> type;  // what the user does to the fields
+    std::string file;                     // after the close
+    std::string password;                 // in the store after the close
 };
 
 void PrintTo(const FailedLoadCase& c, std::ostream* os) { *os << c.name; }
@@ -267,11 +278,7 @@ TEST_P(AfterAFailedLoad, ClosingStoresOnlyWhatTheUserTyped) {
     std::filesystem::remove(dir_ / "tolvex.ini");
     settings::testing::WriteFile(dir_ / "tolvex.ini", kStoredFile);
 
-    settings::StoredSettings fields{"", "parent.example", "", "", false};
-    GetParam().type(fields);
-    for (const TextField& field : kTextFields)
-        view_.fields[std::string(field.control)] = fields.*field.value;
-    view_.checked = fields.autoupdate;
+    GetParam().type(view_);
     EXPECT_TRUE(presenter_->CloseQuery());
     EXPECT_EQ(Ini(), GetParam().file);
     EXPECT_EQ(store_.Lookup().password, GetParam().password);
@@ -279,22 +286,67 @@ TEST_P(AfterAFailedLoad, ClosingStoresOnlyWhatTheUserTyped) {
 
 const FailedLoadCase kFailedLoadCases[] = {
     {"NothingTyped", [](auto&) {}, kStoredFile, "stored"},
-    {"TypedAndUndone", [](auto& fields) { fields.account = fields.pass = ""; }, kStoredFile,
-     "stored"},
-    {"AccountTyped", [](auto& fields) { fields.account = "new"; },
+    {"TypedAndUndone", [](auto& view) { view.fields["ed_account"] = view.fields["ed_pass"] = ""; },
+     kStoredFile, "stored"},
+    {"AccountTyped", [](auto& view) { view.fields["ed_account"] = "new"; },
      "[tolvex]\r\nuserdomain=host\r\nmaindomain=other.example\r\naccount=new\r\n"
      "autoupdate=1\r\n",
      "stored"},
     {"ParentDomainEmptiedAndBoxTicked",
-     [](auto& fields) {
-         fields.maindomain = "";
-         fields.autoupdate = true;
+     [](auto& view) {
+         view.fields["cb_maindomain"] = "";
+         view.checked = true;
      },
      "[tolvex]\r\nuserdomain=host\r\naccount=me\r\nautoupdate=1\r\n", "stored"},
-    {"PasswordTyped", [](auto& fields) { fields.pass = "typed"; }, kStoredFile, "typed"},
+    {"PasswordTyped", [](auto& view) { view.fields["ed_pass"] = "typed"; }, kStoredFile, "typed"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AfterAFailedLoad, ::testing::ValuesIn(kFailedLoadCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresenterTest, AValueThatNoFieldShowsSurvivesTheClose) {
+    settings::testing::WriteFile(dir_ / "tolvex.ini",
+                                 "[tolvex]\r\nuserdomain=host\r\naccount=kept\r\nautoupdate=1\r\n");
+    constexpr TextField kWithoutAccount[] = {kTextFields[0], kTextFields[1], kTextFields[3]};
+    Presenter("", kWithoutAccount).FormCreate();
+    view_.fields["ed_userdomain"] = "typed";
+    EXPECT_TRUE(presenter_->CloseQuery());
+    EXPECT_EQ(Ini(),
+              "[tolvex]\r\nuserdomain=typed\r\naccount=kept\r\nautoupdate=1\r\n"
+              "maindomain=parent.example\r\n");
+}
+
+// A byte that is no UTF-8 cannot be held by the field, which shows U+FFFD in its place: the value
+// goes back as the file held it until the user changes what the field shows.
+struct InvalidUtf8Case {
+    const char* name;
+    std::optional<std::string> typed;  // into ed_userdomain
+    std::string stored;                // userdomain after the close
+};
+
+void PrintTo(const InvalidUtf8Case& c, std::ostream* os) { *os << c.name; }
+
+class InvalidUtf8 : public PresenterTest, public ::testing::WithParamInterface<InvalidUtf8Case> {};
+
+TEST_P(InvalidUtf8, GoesBackByteForByteUnlessTheFieldChanged) {
+    settings::testing::WriteFile(dir_ / "tolvex.ini",
+                                 "[tolvex]\r\nuserdomain=h\xFFst\r\nautoupdate=0\r\n");
+    view_.holdsUnicodeOnly = true;
+    Presenter().FormCreate();
+    ASSERT_EQ(view_.fields["ed_userdomain"], "h\uFFFDst");
+    if (GetParam().typed) view_.fields["ed_userdomain"] = *GetParam().typed;
+    EXPECT_TRUE(presenter_->CloseQuery());
+    EXPECT_EQ(Ini(), "[tolvex]\r\nuserdomain=" + GetParam().stored +
+                         "\r\nautoupdate=0\r\nmaindomain=parent.example\r\n");
+}
+
+const InvalidUtf8Case kInvalidUtf8Cases[] = {
+    {"Untouched", std::nullopt, "h\xFFst"},
+    {"TypedAndUndone", "h\uFFFDst", "h\xFFst"},
+    {"Typed", "h\uFFFDst2", "h\uFFFDst2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InvalidUtf8, ::testing::ValuesIn(kInvalidUtf8Cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // At the session's end nothing may wait for the user: the fields are stored without a dialog,
