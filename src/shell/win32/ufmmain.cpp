@@ -94,7 +94,8 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     LayOut(WindowDpi(handle_));
 
     Timer1 = std::make_unique<AutoUpdateTimer>(handle_, kTimer1Id, presenter_.AutoUpdateInterval());
-    systrayicon = std::make_unique<TrayIcon>(app_.Icon(), [this] { ShowTrayMenu(); });
+    systrayicon = std::make_unique<TrayIcon>(
+        app_.Icon(), [this] { ShowTrayMenu(); }, [this] { presenter_.TrayIconLost(); });
     presenter_.FormCreate();
 }
 
