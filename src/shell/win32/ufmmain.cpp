@@ -199,7 +199,18 @@ void Tfmmain::ShowTrayMenu() {
     if (chosen == MenuItem5) presenter_.MenuItem5Click();
 }
 
-bool Tfmmain::TranslateDialogKeys(MSG& msg) { return IsDialogMessageW(handle_, &msg) != FALSE; }
+bool Tfmmain::TranslateDialogKeys(MSG& msg) {
+    if (msg.hwnd != handle_ && IsChild(handle_, msg.hwnd) == FALSE) return false;
+    // The dialog manager would make Enter press the focused button (or the default one) and
+    // Escape cancel; in this window both do nothing, whatever has the focus. An open drop-down
+    // list still takes them, to close.
+    const bool key = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR;
+    if (key && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE) &&
+        SendMessageW(cb_maindomain, CB_GETDROPPEDSTATE, 0, 0) == FALSE) {
+        return true;
+    }
+    return IsDialogMessageW(handle_, &msg) != FALSE;
+}
 
 void Tfmmain::OnCommand(WORD id, WORD code, HWND control) {
     if (control == nullptr) {
