@@ -187,7 +187,10 @@ void MainWindowPresenter::chk_autoupdateClick() {
 
 void MainWindowPresenter::MenuItem2Click() { view_.OpenUrl(registrationPage_); }
 
-void MainWindowPresenter::MenuItem3Click() { view_.ShowAboutModal(); }
+void MainWindowPresenter::MenuItem3Click() {
+    // A platform may refuse the window.
+    Guard([&] { view_.ShowAboutModal(); });
+}
 
 void MainWindowPresenter::Show() {
     hiddenInTray_ = false;

@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 #include "memory_secret_store.h"
@@ -40,6 +41,7 @@ class FakeView : public MainWindowView {
     std::optional<int> quitCode, killCode;
     // As a toolkit's control, which holds Unicode text: a byte that is no UTF-8 becomes U+FFFD.
     bool holdsUnicodeOnly = false;
+    bool aboutRefused = false;  // as a system that refuses a window
 
     std::string FieldText(std::string_view control) const override {
         const auto found = fields.find(control);
@@ -95,6 +97,7 @@ class FakeView : public MainWindowView {
     }
     void OpenUrl(const std::string& url) override { log.push_back("open " + url); }
     void ShowAboutModal() override {
+        if (aboutRefused) throw std::runtime_error("Unable to create a window");
         aboutOpen = true;
         log.push_back("about");
     }
@@ -215,6 +218,14 @@ TEST_F(PresenterTest, FormCloseStoresTheFieldsAndEndsTheLoop) {
     EXPECT_EQ(store_.Lookup().password, "secret");
     EXPECT_EQ(view_.log, (std::vector<std::string>{"quit"}));
     EXPECT_EQ(view_.quitCode, 0);
+}
+
+TEST_F(PresenterTest, AnAboutWindowThatCannotBeMadeIsAFailure) {
+    view_.aboutRefused = true;
+    Presenter().MenuItem3Click();
+    EXPECT_EQ(
+        view_.log,
+        (std::vector<std::string>{std::string("dialog Unable to create a window.") + kFailureEnd}));
 }
 
 TEST_F(PresenterTest, CloseWithTheAboutWindowOpenClosesItFirst) {

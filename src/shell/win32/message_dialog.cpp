@@ -1,12 +1,16 @@
 #include "message_dialog.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "dpi_scale.h"
+#include "system_message.h"
 #include "utf16_text.h"
+#include "window_class.h"
 #include "window_placement.h"
 
 namespace tolvex::shell::win32 {
@@ -38,6 +42,9 @@ struct Request {
     HICON picture = nullptr;
     // Set only when the user answers: the dialog's loop also ends when the program is quitting.
     std::optional<DialogButton> answer;
+    // What building the dialog threw, held until its loop has returned: nothing may be thrown
+    // through the system's frames.
+    std::exception_ptr failure;
 };
 
 // The font and the icon at the dialog's DPI, in place of the ones the request holds, which the
@@ -62,9 +69,9 @@ SIZE MeasureText(HWND dialog, const Request& request) {
 }
 
 HWND AddControl(HWND dialog, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id) {
-    return CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, dialog,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           GetModuleHandleW(nullptr), nullptr);
+    return CreateCheckedWindow(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                               dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                               GetModuleHandleW(nullptr), nullptr);
 }
 
 // Sizes and places the dialog's controls and the dialog itself at the request's DPI.
@@ -140,7 +147,13 @@ void Create(HWND dialog, Request& request) {
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        Create(dialog, *reinterpret_cast<Request*>(lParam));
+        auto& request = *reinterpret_cast<Request*>(lParam);
+        try {
+            Create(dialog, request);
+        } catch (...) {
+            request.failure = std::current_exception();
+            EndDialog(dialog, IDABORT);
+        }
         return FALSE;  // the focus is set already
     }
     auto* request = reinterpret_cast<Request*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -194,13 +207,21 @@ DialogButton ShowMessageDialog(HWND owner, const MessageDialog& dialog) {
                     kDesignDpi,
                     nullptr,
                     nullptr,
-                    std::nullopt};
+                    std::nullopt,
+                    nullptr};
     EmptyTemplate dialogTemplate{};
     dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner, DialogProc,
-                            reinterpret_cast<LPARAM>(&request));
+    const INT_PTR shown =
+        DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner,
+                                DialogProc, reinterpret_cast<LPARAM>(&request));
+    const DWORD error = GetLastError();
     if (request.font != nullptr) DeleteObject(request.font);
     if (request.picture != nullptr) DestroyIcon(request.picture);
+    if (request.failure) std::rethrow_exception(request.failure);
+    if (shown == -1) {
+        throw std::runtime_error("Unable to show a message dialog: " +
+                                 tolvex::win32::SystemMessage(error));
+    }
     // No one answered: the loop ended on the program's quit message (a close that stored the
     // settings), which it leaves queued for the main loop. The default button, which goes on,
     // lets that quit end the program as the close meant; Cancel would end it at once instead.

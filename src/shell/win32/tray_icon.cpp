@@ -21,8 +21,8 @@ TrayIcon::TrayIcon(HICON picture, std::function<void()> onRightButtonUp,
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterWindowClass(instance, kWindowClass, OwnerWindowProc<TrayIcon>, nullptr);
-    window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                              nullptr, instance, this);
+    window_ = CreateCheckedWindow(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0,
+                                  nullptr, nullptr, instance, this);
 }
 
 TrayIcon::~TrayIcon() {

@@ -39,8 +39,8 @@ Tfmabout::Tfmabout(Application& app, HWND owner) : app_(app), owner_(owner) {
     RegisterWindowClass(app_.Instance(), kWindowClass, OwnerWindowProc<Tfmabout>, app_.Icon());
 
     namespace form = fmabout_form;
-    handle_ = CreateWindowExW(0, kWindowClass, Utf8ToUtf16(form::kWindow.text).c_str(),
-                              kWindowStyle, 0, 0, 0, 0, owner_, nullptr, app_.Instance(), this);
+    handle_ = CreateCheckedWindow(0, kWindowClass, Utf8ToUtf16(form::kWindow.text).c_str(),
+                                  kWindowStyle, 0, 0, 0, 0, owner_, nullptr, app_.Instance(), this);
     // In the form's tab order; the static texts are no tab stops, so the button alone takes
     // the focus.
     StaticText1 = CreateFormControl(handle_, form::StaticText1, -1);

@@ -86,9 +86,9 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     RegisterWindowClass(app_.Instance(), kWindowClass, OwnerWindowProc<Tfmmain>, app_.Icon());
 
     CreateMenus();
-    handle_ = CreateWindowExW(0, kWindowClass, Utf8ToUtf16(fmmain_form::kWindow.text).c_str(),
-                              kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, nullptr, MainMenu1, app_.Instance(), this);
+    handle_ = CreateCheckedWindow(0, kWindowClass, Utf8ToUtf16(fmmain_form::kWindow.text).c_str(),
+                                  kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, nullptr, MainMenu1, app_.Instance(), this);
     app_.SetDialogOwner(handle_);
     CreateControls();
     LayOut(WindowDpi(handle_));
