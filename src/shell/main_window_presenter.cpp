@@ -195,8 +195,8 @@ void MainWindowPresenter::MenuItem3Click() {
 void MainWindowPresenter::Show() {
     hiddenInTray_ = false;
     if (!view_.Visible()) view_.ShowCentred();
-    // Behind an open About window the main window stays where it is.
-    if (!view_.AboutOpen()) view_.BringToFront();
+    // Behind an open modal window (About, a message dialog) the main window stays where it is.
+    if (!view_.AboutOpen() && !MessageDialogOpen()) view_.BringToFront();
 }
 
 void MainWindowPresenter::MenuItem5Click() { view_.RequestClose(); }
@@ -213,7 +213,13 @@ DialogButton MainWindowPresenter::Ask(const MessageDialog& dialog) {
         explicit Open(int& c) : count(++c) {}
         ~Open() { --count; }
     } open(openDialogs_);
-    return view_.Ask(dialog);
+    // Over the About window, which disables the main window: a dialog of the disabled window
+    // would enable it again as it closes. A window hidden in the tray would hide its dialog with
+    // it, out of the user's reach.
+    const DialogOwner owner = view_.AboutOpen() ? DialogOwner::AboutWindow
+                              : view_.Visible() ? DialogOwner::MainWindow
+                                                : DialogOwner::None;
+    return view_.Ask(dialog, owner);
 }
 
 void MainWindowPresenter::SetTimerOn(bool on) {

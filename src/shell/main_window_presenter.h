@@ -107,8 +107,8 @@ class MainWindowPresenter {
     void chk_autoupdateClick();
     void MenuItem2Click();
     void MenuItem3Click();
-    // Shows the window: from hidden, centred in the normal state; then in front, unless the
-    // About window is open over it. Also the program's first showing.
+    // Shows the window: from hidden, centred in the normal state; then in front, unless a modal
+    // window (About, a message dialog) is open over it. Also the program's first showing.
     void Show();
     void MenuItem4Click() { Show(); }
     void MenuItem5Click();

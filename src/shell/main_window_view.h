@@ -7,6 +7,8 @@
 
 namespace tolvex::shell {
 
+enum class DialogOwner { None, MainWindow, AboutWindow };
+
 // What a front end does for the main window's presenter: primitives only, each one call of its
 // toolkit or close to it. Every decision of when and whether to call them is the presenter's.
 class MainWindowView {
@@ -45,8 +47,9 @@ class MainWindowView {
     virtual void ShowTrayIcon(const std::string& tooltip) = 0;
     virtual bool IconShown() const = 0;
 
-    // Shows a message dialog, modal, and returns the button taken.
-    virtual DialogButton Ask(const MessageDialog& dialog) = 0;
+    // Shows a message dialog, modal, over owner (None: a window of its own, in front, with a
+    // task-bar button), and returns the button taken.
+    virtual DialogButton Ask(const MessageDialog& dialog, DialogOwner owner) = 0;
     // Hands a URL to the desktop; a refusal is not reported.
     virtual void OpenUrl(const std::string& url) = 0;
     // The About window: shown modally, returning once it has closed; whether it is open; and

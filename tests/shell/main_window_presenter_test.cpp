@@ -34,6 +34,7 @@ class FakeView : public MainWindowView {
     bool timerRefuses = false;  // as a platform with no timer left
     bool visible = false, minimized = false, iconShown = false, aboutOpen = false;
     std::vector<MessageDialog> dialogs;
+    std::vector<DialogOwner> owners;
     std::vector<DialogButton> answers;  // taken in turn; OK once they run out
     std::function<void()> whileDialogOpen;
     std::function<void()> onClose;
@@ -86,8 +87,9 @@ class FakeView : public MainWindowView {
     }
     void ShowTrayIcon(const std::string& tooltip) override { log.push_back("tray " + tooltip); }
     bool IconShown() const override { return iconShown; }
-    DialogButton Ask(const MessageDialog& dialog) override {
+    DialogButton Ask(const MessageDialog& dialog, DialogOwner owner) override {
         dialogs.push_back(dialog);
+        owners.push_back(owner);
         log.push_back("dialog " + dialog.text);
         if (whileDialogOpen) whileDialogOpen();
         if (answers.empty()) return DialogButton::Ok;
@@ -651,6 +653,43 @@ INSTANTIATE_TEST_SUITE_P(
                       ReopenCase{"Visible", true, false, {"bring to front"}},
                       ReopenCase{"VisibleWithAbout", true, true, {}},
                       ReopenCase{"HiddenWithAbout", false, true, {"show centred"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresenterTest, ReopenLeavesTheWindowBehindAnOpenMessageDialog) {
+    view_.visible = true;
+    view_.whileDialogOpen = [this] { presenter_->MenuItem4Click(); };
+    Presenter().Button1Click();  // the fields are empty: a warning
+    EXPECT_EQ(view_.log, (std::vector<std::string>{"dialog 網域名稱空白"}));
+}
+
+// A dialog goes over the About window while it is open: over the main window, which the About
+// window disables, it would enable that window again as it closed. Else over the shown main
+// window; a window hidden in the tray would hide it, so there it stands alone.
+struct OwnerCase {
+    const char* name;
+    bool visible;
+    bool aboutOpen;
+    DialogOwner owner;
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
+
+class PresenterDialogOwner : public PresenterTest,
+                             public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(PresenterDialogOwner, FollowsTheOpenWindows) {
+    view_.visible = GetParam().visible;
+    view_.aboutOpen = GetParam().aboutOpen;
+    Presenter().Button1Click();  // the fields are empty: a warning
+    presenter_->ReportFailure("Read timed out.");
+    EXPECT_EQ(view_.owners, (std::vector<DialogOwner>{GetParam().owner, GetParam().owner}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PresenterDialogOwner,
+    ::testing::Values(OwnerCase{"Shown", true, false, DialogOwner::MainWindow},
+                      OwnerCase{"HiddenInTheTray", false, false, DialogOwner::None},
+                      OwnerCase{"AboutOpen", true, true, DialogOwner::AboutWindow}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -224,9 +224,11 @@ void Tfmmain::ShowTrayIcon(const std::string& tooltip) {
 
 bool Tfmmain::IconShown() const { return systrayicon != nullptr && systrayicon->IsIconShown(); }
 
-DialogButton Tfmmain::Ask(const MessageDialog& dialog) {
-    // The warning belongs to the window; the failure dialog stands alone.
-    return app_.ShowMessageDialog(dialog.icon == DialogIcon::Warning ? this : nullptr, dialog);
+DialogButton Tfmmain::Ask(const MessageDialog& dialog, DialogOwner owner) {
+    QWidget* parent = owner == DialogOwner::AboutWindow  ? static_cast<QWidget*>(fmabout)
+                      : owner == DialogOwner::MainWindow ? this
+                                                         : nullptr;
+    return app_.ShowMessageDialog(parent, dialog);
 }
 
 void Tfmmain::OpenUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(Utf8(url))); }

@@ -84,7 +84,6 @@ void Tfmabout::ShowModal() {
     CentreOnWorkArea(handle_);
     open_ = true;
     EnableWindow(owner_, FALSE);
-    app_.SetDialogOwner(handle_);
     ShowWindow(handle_, SW_SHOW);
     SetForegroundWindow(handle_);
     SetFocus(Button1);
@@ -108,7 +107,6 @@ void Tfmabout::Close() {
     const bool active = GetForegroundWindow() == handle_;
     // The owner is enabled before this window hides, so that it becomes the active window.
     EnableWindow(owner_, TRUE);
-    app_.SetDialogOwner(owner_);
     ShowWindow(handle_, SW_HIDE);
     // Wine does not always hand the activation back to the owner.
     if (active) SetForegroundWindow(owner_);

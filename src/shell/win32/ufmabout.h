@@ -24,6 +24,7 @@ class Tfmabout {
     // Closes the window as its button does; a window that is not open stays as it is.
     void Close();
     bool Visible() const { return open_; }
+    HWND Handle() const { return handle_; }
 
     void Button1Click(HWND Sender);
 

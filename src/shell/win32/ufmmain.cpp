@@ -89,7 +89,6 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     handle_ = CreateCheckedWindow(0, kWindowClass, Utf8ToUtf16(fmmain_form::kWindow.text).c_str(),
                                   kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
                                   CW_USEDEFAULT, nullptr, MainMenu1, app_.Instance(), this);
-    app_.SetDialogOwner(handle_);
     CreateControls();
     LayOut(WindowDpi(handle_));
 
@@ -328,8 +327,15 @@ void Tfmmain::ShowTrayIcon(const std::string& tooltip) {
 
 bool Tfmmain::IconShown() const { return systrayicon->InTray(); }
 
-DialogButton Tfmmain::Ask(const MessageDialog& dialog) {
-    return ShowMessageDialog(app_.DialogOwner(), dialog);
+DialogButton Tfmmain::Ask(const MessageDialog& dialog, DialogOwner owner) {
+    if (owner == DialogOwner::AboutWindow) return ShowMessageDialog(fmabout->Handle(), dialog);
+    if (owner == DialogOwner::MainWindow) return ShowMessageDialog(handle_, dialog);
+    // A dialog of its own disables no window: the hidden main window stays out of use all the
+    // same, should the tray's menu show it meanwhile.
+    EnableWindow(handle_, FALSE);
+    const DialogButton answer = ShowMessageDialog(nullptr, dialog);
+    EnableWindow(handle_, TRUE);
+    return answer;
 }
 
 void Tfmmain::OpenUrl(const std::string& url) {
