@@ -194,6 +194,12 @@ void Tfmmain::ShowTrayMenu() {
         PopupMenu1, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
         cursor.x, cursor.y, 0, owner, nullptr));
     PostMessageW(owner, WM_NULL, 0, 0);
+    // The hidden owner would keep the activation: it goes back to the program's window that was
+    // active last (the main window, or the About window or a message dialog over it), before the
+    // entry chosen acts. A tray host's click has taken it from there already.
+    if (HWND back = GetLastActivePopup(handle_); IsWindowVisible(back) != FALSE) {
+        SetForegroundWindow(back);
+    }
     if (chosen == MenuItem4) presenter_.MenuItem4Click();
     if (chosen == MenuItem5) presenter_.MenuItem5Click();
 }
@@ -237,6 +243,14 @@ LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
         case WM_CLOSE:
             presenter_.CloseQuery();
             return 0;
+        case WM_SYSCOMMAND:
+            // The task bar's close reaches the window even while the About window disables it,
+            // where the system's own handling would drop it.
+            if ((wParam & 0xFFF0) == SC_CLOSE) {
+                presenter_.CloseQuery();
+                return 0;
+            }
+            return DefWindowProcW(window, message, wParam, lParam);
         // A log-off or a shut-down: the program does not object, and stores the settings before
         // the system ends it.
         case WM_QUERYENDSESSION:
