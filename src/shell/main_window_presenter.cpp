@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "fmmain_form.h"
+#include "lookup_ahead_store.h"
 
 namespace tolvex::shell {
 
@@ -80,7 +81,7 @@ MainWindowPresenter::MainWindowPresenter(MainWindowView& view, ShellSetup setup,
                                          std::span<const TextField> fields)
     : view_(view),
       executablePath_(std::move(setup.executablePath)),
-      secretStore_(std::move(setup.secretStore)),
+      secretStore_(std::make_unique<LookupAheadStore>(std::move(setup.secretStore))),
       parentDomain_(std::move(setup.parentDomain)),
       fields_(fields),
       shown_(fields.size()),
@@ -88,11 +89,13 @@ MainWindowPresenter::MainWindowPresenter(MainWindowView& view, ShellSetup setup,
       autoUpdateInterval_(setup.autoUpdateInterval),
       IdHTTP(std::move(setup.exchange), std::move(setup.clock), std::move(setup.timeStampFormat)) {}
 
-std::string MainWindowPresenter::LinkCaption() const {
-    return texts::kLinkCaptionStart + parentDomain_;
-}
-
 void MainWindowPresenter::FormCreate() {
+    FormSetup form{parentDomain_,
+                   texts::kLinkCaptionStart + parentDomain_,
+                   {},
+                   fmmain_form::ed_userdomain.name};
+    for (const TextField& field : fields_) form.fields.push_back(field.control);
+    view_.SetUpForm(form);
     const bool loaded = Guard([&] {
         LoadSettings();
         for (const TextField& field : fields_) {

@@ -69,17 +69,17 @@ std::string KeepFirstLineOfInsert(const std::string& text, std::size_t& cursor);
 class MainWindowPresenter {
   public:
     // The view is used from FormCreate on. fields are the form's text fields; a test leaves some
-    // out to see a settings value that no field shows.
+    // out to see a settings value that no field shows. The secret store's first lookup starts
+    // now, on a thread of its own, so that its answer comes while the window is being built.
     MainWindowPresenter(MainWindowView& view, ShellSetup setup,
                         std::span<const TextField> fields = kTextFields);
 
-    // What the front end builds its form with.
-    const std::string& ParentDomain() const { return parentDomain_; }
-    std::string LinkCaption() const;  // StaticText6's caption
+    // Timer1's interval, which the front end builds its timer with.
     std::chrono::milliseconds AutoUpdateInterval() const { return autoUpdateInterval_; }
 
-    // Loads the settings into the fields, switches the timer as loaded, and puts the icon into
-    // the tray. After a failed load the fields keep their initial state and the timer stays off.
+    // Sets the form up, loads the settings into the fields, switches the timer as loaded, and puts
+    // the icon into the tray. After a failed load the fields keep their initial state and the timer
+    // stays off.
     void FormCreate();
     // Stores the settings: a value whose field the user changed as the field holds it, any other
     // as it was loaded, byte for byte (also one that no field shows, and one that its control

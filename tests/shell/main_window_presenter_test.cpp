@@ -44,6 +44,12 @@ class FakeView : public MainWindowView {
     bool holdsUnicodeOnly = false;
     bool aboutRefused = false;  // as a system that refuses a window
 
+    std::optional<FormSetup> form;
+
+    void SetUpForm(const FormSetup& setup) override {
+        form = setup;
+        log.push_back("set up form");
+    }
     std::string FieldText(std::string_view control) const override {
         const auto found = fields.find(control);
         return found == fields.end() ? std::string() : found->second;
@@ -174,10 +180,7 @@ TEST(EffectOf, SendsEachOutcomeWhereItBelongs) {
 }
 
 TEST_F(PresenterTest, TakesItsTextsFromTheSetup) {
-    const MainWindowPresenter& presenter = Presenter();
-    EXPECT_EQ(presenter.ParentDomain(), "parent.example");
-    EXPECT_EQ(presenter.LinkCaption(), "註冊一個帳號 parent.example");
-    EXPECT_EQ(presenter.AutoUpdateInterval(), kAutoUpdateInterval);
+    EXPECT_EQ(Presenter().AutoUpdateInterval(), kAutoUpdateInterval);
     Presenter().MenuItem2Click();
     Presenter().StaticText6Click();
     const std::string open =
@@ -185,14 +188,25 @@ TEST_F(PresenterTest, TakesItsTextsFromTheSetup) {
     EXPECT_EQ(view_.log, (std::vector<std::string>{open, open}));
 }
 
+TEST_F(PresenterTest, FormCreateSetsTheFormUpFirst) {
+    Presenter().FormCreate();
+    ASSERT_EQ(view_.log.front(), "set up form");
+    EXPECT_EQ(view_.form->parentDomain, "parent.example");
+    EXPECT_EQ(view_.form->linkCaption, "註冊一個帳號 parent.example");
+    EXPECT_EQ(view_.form->fields, (std::vector<std::string_view>{"ed_userdomain", "cb_maindomain",
+                                                                 "ed_account", "ed_pass"}));
+    EXPECT_EQ(view_.form->initialFocus, "ed_userdomain");
+}
+
 TEST_F(PresenterTest, FormCreateLoadsThenSwitchesTheTimerThenShowsTheIcon) {
     settings::testing::WriteFile(dir_ / "tolvex.ini",
                                  "[tolvex]\r\nuserdomain=host\r\naccount=me\r\nautoupdate=1\r\n");
     store_.Store("secret");
     Presenter().FormCreate();
-    EXPECT_EQ(view_.log, (std::vector<std::string>{"field ed_userdomain", "field cb_maindomain",
-                                                   "field ed_account", "field ed_pass", "tick box",
-                                                   "start timer", "tray Tolvex Client"}));
+    EXPECT_EQ(view_.log,
+              (std::vector<std::string>{"set up form", "field ed_userdomain", "field cb_maindomain",
+                                        "field ed_account", "field ed_pass", "tick box",
+                                        "start timer", "tray Tolvex Client"}));
     EXPECT_EQ(view_.fields["cb_maindomain"], "parent.example");
     EXPECT_EQ(view_.fields["ed_pass"], "secret");
     EXPECT_TRUE(presenter_->TimerOn());
@@ -204,8 +218,8 @@ TEST_F(PresenterTest, AFailedLoadLeavesTheFieldsAndTheTimerOff) {
     std::filesystem::create_directory(dir_ / "tolvex.ini");
     Presenter().FormCreate();
     ASSERT_EQ(view_.dialogs.size(), 1u);
-    EXPECT_EQ(view_.log.front().rfind("dialog Unable to open file", 0), 0u) << view_.log.front();
-    EXPECT_EQ(std::vector<std::string>(view_.log.begin() + 1, view_.log.end()),
+    EXPECT_EQ(view_.log[1].rfind("dialog Unable to open file", 0), 0u) << view_.log[1];
+    EXPECT_EQ(std::vector<std::string>(view_.log.begin() + 2, view_.log.end()),
               (std::vector<std::string>{"untick box", "tray Tolvex Client"}));
     EXPECT_FALSE(presenter_->TimerOn());
 }

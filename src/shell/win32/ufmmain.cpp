@@ -116,11 +116,9 @@ void Tfmmain::CreateMenus() {
         for (const FormAction* action : menu->entries) {
             AppendMenuW(popup, MF_STRING, ActionId(*action), Utf8ToUtf16(action->text).c_str());
         }
-        // MenuItem1's caption is the parent domain, a build setting.
-        const std::string title =
-            menu == &fmmain_form::MenuItem1 ? presenter_.ParentDomain() : menu->title;
         AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
-                    Utf8ToUtf16(title).c_str());
+                    Utf8ToUtf16(menu->title).c_str());
+        if (menu == &fmmain_form::MenuItem1) MenuItem1 = popup;
     }
     // The one entry is the menu's default, drawn in bold.
     SetMenuDefaultItem(MainMenu1, 0, TRUE);
@@ -145,17 +143,29 @@ void Tfmmain::CreateControls() {
     Memo1 = ControlOf(fmmain_form::Memo1.name);
     StaticText5 = ControlOf(fmmain_form::StaticText5.name);
     StaticText6 = ControlOf(fmmain_form::StaticText6.name);
-    const std::wstring parentDomain = Utf8ToUtf16(presenter_.ParentDomain());
+}
+
+void Tfmmain::SetUpForm(const FormSetup& setup) {
+    const std::wstring parentDomain = Utf8ToUtf16(setup.parentDomain);
+    MENUITEMINFOW title{};
+    title.cbSize = sizeof title;
+    title.fMask = MIIM_STRING;
+    title.dwTypeData = const_cast<wchar_t*>(parentDomain.c_str());
+    for (int place = 0; place < GetMenuItemCount(MainMenu1); ++place) {
+        if (GetSubMenu(MainMenu1, place) == MenuItem1) {
+            SetMenuItemInfoW(MainMenu1, static_cast<UINT>(place), TRUE, &title);
+        }
+    }
+    DrawMenuBar(handle_);
     SendMessageW(cb_maindomain, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(parentDomain.c_str()));
     SendMessageW(cb_maindomain, CB_SETCURSEL, 0, 0);
-    // The fields take texts of any length, typed or pasted, where an edit stops at 30000
-    // characters by default.
-    for (const TextField& field : kTextFields) {
-        HWND control = ControlOf(field.control);
+    for (const std::string_view field : setup.fields) {
+        HWND control = ControlOf(field);
         SendMessageW(control, control == cb_maindomain ? CB_LIMITTEXT : EM_SETLIMITTEXT, 0, 0);
     }
-    SetWindowTextW(StaticText6, Utf8ToUtf16(presenter_.LinkCaption()).c_str());
-    focus_ = ed_userdomain;
+    SetWindowTextW(StaticText6, Utf8ToUtf16(setup.linkCaption).c_str());
+    WidenToCaption(StaticText6, linkFont_);
+    focus_ = ControlOf(setup.initialFocus);
 }
 
 void Tfmmain::LayOut(UINT dpi) {
