@@ -5,10 +5,12 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dpi_scale.h"
 #include "system_message.h"
+#include "unique_handle.h"
 #include "utf16_text.h"
 #include "window_class.h"
 #include "window_placement.h"
@@ -38,8 +40,8 @@ struct Request {
     std::wstring title;
     std::wstring text;
     UINT dpi = kDesignDpi;
-    HFONT font = nullptr;
-    HICON picture = nullptr;
+    UniqueFont font;
+    UniqueIcon picture;
     // Set only when the user answers: the dialog's loop also ends when the program is quitting.
     std::optional<DialogButton> answer;
     // What building the dialog threw, held until its loop has returned: nothing may be thrown
@@ -48,18 +50,18 @@ struct Request {
 };
 
 // The font and the icon at the dialog's DPI, in place of the ones the request holds, which the
-// caller frees once no control uses them.
+// caller takes first and frees once no control uses them.
 void MakeFontAndIcon(Request& request, UINT dpi) {
     request.dpi = dpi;
-    request.font = MessageFont(dpi);
-    request.picture =
-        SystemIcon(request.dialog->icon == DialogIcon::Error ? IDI_ERROR : IDI_WARNING, dpi);
+    request.font = UniqueFont(MessageFont(dpi));
+    request.picture = UniqueIcon(
+        SystemIcon(request.dialog->icon == DialogIcon::Error ? IDI_ERROR : IDI_WARNING, dpi));
 }
 
 // DrawTextW breaks lines at CR, LF and CR LF alike, as the failure text needs.
 SIZE MeasureText(HWND dialog, const Request& request) {
     HDC dc = GetDC(dialog);
-    HGDIOBJ old = SelectObject(dc, request.font);
+    HGDIOBJ old = SelectObject(dc, request.font.Get());
     RECT bounds{0, 0, Scaled(kMaxTextWidth, request.dpi), 0};
     DrawTextW(dc, request.text.c_str(), static_cast<int>(request.text.size()), &bounds,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
@@ -85,9 +87,9 @@ void Place(HWND dialog, const Request& request) {
     }
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(request.font), FALSE);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(request.font.Get()), FALSE);
     }
-    SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(request.picture), 0);
+    SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(request.picture.Get()), 0);
 
     const int margin = Scaled(kMargin, dpi);
     const int iconSize = SystemMetric(SM_CXICON, dpi);
@@ -176,13 +178,11 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         }
         case WM_DPICHANGED: {
             // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
-            const HFONT oldFont = request->font;
-            const HICON oldPicture = request->picture;
+            const UniqueFont oldFont = std::move(request->font);
+            const UniqueIcon oldPicture = std::move(request->picture);
             MakeFontAndIcon(*request, HIWORD(wParam));
             MoveToSuggestedPlace(dialog, lParam);
             Place(dialog, *request);
-            DeleteObject(oldFont);
-            DestroyIcon(oldPicture);
             return TRUE;
         }
         default:
@@ -205,8 +205,8 @@ DialogButton ShowMessageDialog(HWND owner, const MessageDialog& dialog) {
                     Utf8ToUtf16(dialog.title),
                     Utf8ToUtf16(dialog.text),
                     kDesignDpi,
-                    nullptr,
-                    nullptr,
+                    {},
+                    {},
                     std::nullopt,
                     nullptr};
     EmptyTemplate dialogTemplate{};
@@ -215,8 +215,6 @@ DialogButton ShowMessageDialog(HWND owner, const MessageDialog& dialog) {
         DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner,
                                 DialogProc, reinterpret_cast<LPARAM>(&request));
     const DWORD error = GetLastError();
-    if (request.font != nullptr) DeleteObject(request.font);
-    if (request.picture != nullptr) DestroyIcon(request.picture);
     if (request.failure) std::rethrow_exception(request.failure);
     if (shown == -1) {
         throw std::runtime_error("Unable to show a message dialog: " +

@@ -54,29 +54,26 @@ Tfmabout::Tfmabout(Application& app, HWND owner) : app_(app), owner_(owner) {
 void Tfmabout::LayOut(UINT dpi) {
     namespace form = fmabout_form;
     // The old font and logo are freed once no control uses them.
-    HFONT oldFont = font_;
-    HBITMAP oldLogo = logo_;
-    font_ = MessageFont(dpi);
-    logo_ = LoadLogoBitmap(app_.Instance(), dpi);
+    const UniqueFont oldFont = std::exchange(font_, UniqueFont(MessageFont(dpi)));
+    const UniqueBitmap oldLogo =
+        std::exchange(logo_, UniqueBitmap(LoadLogoBitmap(app_.Instance(), dpi)));
     icons_.Set(handle_, app_.Instance(), dpi);
     const std::pair<HWND, const FormControl*> controls[] = {
         {StaticText1, &form::StaticText1}, {StaticText2, &form::StaticText2},
         {Button1, &form::Button1},         {StaticText3, &form::StaticText3},
         {Image1, &form::Image1},
     };
-    for (const auto& [window, control] : controls) PlaceFormControl(window, *control, dpi, font_);
-    ExchangeBitmap(Image1, logo_, oldLogo);
+    for (const auto& [window, control] : controls) {
+        PlaceFormControl(window, *control, dpi, font_.Get());
+    }
+    ExchangeBitmap(Image1, logo_.Get(), oldLogo.Get());
     SetClientSize(handle_, Scaled(form::kWindow.width, dpi), Scaled(form::kWindow.height, dpi));
     InvalidateRect(handle_, nullptr, TRUE);
-    if (oldFont != nullptr) DeleteObject(oldFont);
-    if (oldLogo != nullptr) DeleteObject(oldLogo);
 }
 
 Tfmabout::~Tfmabout() {
-    ExchangeBitmap(Image1, nullptr, logo_);
+    ExchangeBitmap(Image1, nullptr, logo_.Get());
     DestroyWindow(handle_);
-    DeleteObject(logo_);
-    DeleteObject(font_);
     if (fmabout == this) fmabout = nullptr;
 }
 

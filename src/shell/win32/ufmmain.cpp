@@ -103,9 +103,6 @@ Tfmmain::~Tfmmain() {
     Timer1.reset();
     systrayicon.reset();
     DestroyWindow(handle_);
-    DestroyMenu(PopupMenu1);
-    DeleteObject(font_);
-    DeleteObject(linkFont_);
     if (fmmain == this) fmmain = nullptr;
 }
 
@@ -123,9 +120,9 @@ void Tfmmain::CreateMenus() {
     // The one entry is the menu's default, drawn in bold.
     SetMenuDefaultItem(MainMenu1, 0, TRUE);
 
-    PopupMenu1 = CreatePopupMenu();
-    AppendMenuW(PopupMenu1, MF_STRING, MenuItem4, Utf8ToUtf16(texts::kOpenCaption).c_str());
-    AppendMenuW(PopupMenu1, MF_STRING, MenuItem5, Utf8ToUtf16(texts::kCloseCaption).c_str());
+    PopupMenu1.Reset(CreatePopupMenu());
+    AppendMenuW(PopupMenu1.Get(), MF_STRING, MenuItem4, Utf8ToUtf16(texts::kOpenCaption).c_str());
+    AppendMenuW(PopupMenu1.Get(), MF_STRING, MenuItem5, Utf8ToUtf16(texts::kCloseCaption).c_str());
 }
 
 void Tfmmain::CreateControls() {
@@ -164,16 +161,14 @@ void Tfmmain::SetUpForm(const FormSetup& setup) {
         SendMessageW(control, control == cb_maindomain ? CB_LIMITTEXT : EM_SETLIMITTEXT, 0, 0);
     }
     SetWindowTextW(StaticText6, Utf8ToUtf16(setup.linkCaption).c_str());
-    WidenToCaption(StaticText6, linkFont_);
+    WidenToCaption(StaticText6, linkFont_.Get());
     focus_ = ControlOf(setup.initialFocus);
 }
 
 void Tfmmain::LayOut(UINT dpi) {
     // The old fonts are freed once no control uses them.
-    HFONT oldFont = font_;
-    HFONT oldLinkFont = linkFont_;
-    font_ = FormFont(false, dpi);
-    linkFont_ = FormFont(true, dpi);
+    const UniqueFont oldFont = std::exchange(font_, UniqueFont(FormFont(false, dpi)));
+    const UniqueFont oldLinkFont = std::exchange(linkFont_, UniqueFont(FormFont(true, dpi)));
     icons_.Set(handle_, app_.Instance(), dpi);
     // The area below the menu bar keeps the form's size whatever the real menu bar measures.
     SetClientSize(handle_, Scaled(fmmain_form::kWindow.contentWidth, dpi),
@@ -181,16 +176,14 @@ void Tfmmain::LayOut(UINT dpi) {
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         const FormControl& control = *fmmain_form::kControls[i];
         PlaceFormControl(controls_[i], control, dpi,
-                         control.kind == ControlKind::Link ? linkFont_ : font_);
+                         control.kind == ControlKind::Link ? linkFont_.Get() : font_.Get());
     }
     // The combo box's closed height is its field's, which follows the font; the form's is
     // the whole box.
     SendMessageW(cb_maindomain, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
                  Scaled(fmmain_form::cb_maindomain.height - 6, dpi));
-    WidenToCaption(StaticText6, linkFont_);
+    WidenToCaption(StaticText6, linkFont_.Get());
     InvalidateRect(handle_, nullptr, TRUE);
-    if (oldFont != nullptr) DeleteObject(oldFont);
-    if (oldLinkFont != nullptr) DeleteObject(oldLinkFont);
 }
 
 void Tfmmain::ShowTrayMenu() {
@@ -201,8 +194,9 @@ void Tfmmain::ShowTrayMenu() {
     // after it lets the menu close properly the next time.
     SetForegroundWindow(owner);
     const UINT chosen = static_cast<UINT>(TrackPopupMenu(
-        PopupMenu1, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
-        cursor.x, cursor.y, 0, owner, nullptr));
+        PopupMenu1.Get(),
+        TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, cursor.x,
+        cursor.y, 0, owner, nullptr));
     PostMessageW(owner, WM_NULL, 0, 0);
     // The hidden owner would keep the activation: it goes back to the program's window that was
     // active last (the main window, or the About window or a message dialog over it), before the
