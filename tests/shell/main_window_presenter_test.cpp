@@ -392,7 +392,8 @@ class StoreThatBreaksTheFile : public MemorySecretStore {
 };
 
 TEST_F(EmptyingThePassword, DeletesTheOneACloseStoredBeforeItFailed) {
-    Presenter("", kTextFields, std::make_unique<StoreThatBreaksTheFile>(store_, dir_ / "tolvex.ini"))
+    Presenter("", kTextFields,
+              std::make_unique<StoreThatBreaksTheFile>(store_, dir_ / "tolvex.ini"))
         .FormCreate();
     view_.fields["ed_pass"] = "typed";
     EXPECT_FALSE(presenter_->CloseQuery());
