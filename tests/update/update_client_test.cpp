@@ -161,7 +161,9 @@ TEST_F(UpdateClientTest, RepliesWithoutEndMeetABound) {
          "The reply is larger than 16 MiB."},
     };
     for (const auto& c : kCases) {
-        if (c.replyTimeout == 30s && testsupport::RunsUnderWine()) continue;  // as above
+        // Under Wine 16 MiB sent as fast as the client reads reach it more slowly than the
+        // deadline allows, unexplained yet; the in-memory stream shows these limits there.
+        if (c.replyTimeout == 30s && testsupport::RunsUnderWine()) continue;
         ScriptedHttpServer server;
         server.AddConnection(
             ConnectionScript().ReadRequest().Send(c.start).SendWithoutEnd(c.repeated));
