@@ -20,9 +20,9 @@ TEST(TrayIcon, ANewTaskBarThatKeptTheIconLeavesItInTheTray) {
     EXPECT_EQ(lost, 0);
 }
 
-// The one refusal Wine's notification area makes: an icon of that window and number (the icon
-// is the window's first) is there
-// already. A refused icon is not in the tray, so that minimising keeps the window in view.
+// The one refusal Wine's notification area makes: an icon of that window and number (the icon is
+// its window's first) is there already. A refused icon is not in the tray, so that minimising
+// keeps the window in view.
 TEST(TrayIcon, ARefusedIconIsNotInTheTray) {
     TrayIcon icon(
         LoadIconW(nullptr, IDI_APPLICATION), [] {}, [] {});
