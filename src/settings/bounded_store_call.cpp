@@ -70,6 +70,9 @@ struct CallState {
 
 bool CallBounded(const std::function<void(GCancellable*)>& call,
                  const std::chrono::milliseconds longestWait) {
+    // Two threads that register GDBusConnection's type at once, the call's and the wait's, can
+    // deadlock in GLib's type system: it is registered before they start.
+    g_type_ensure(G_TYPE_DBUS_CONNECTION);
     const auto state = std::make_shared<CallState>();
     std::thread worker;
     try {
