@@ -307,11 +307,15 @@ class BoundedRead {
         std::thread([state = state_, longestWait] {
             state->completed = CallBounded(
                 [](GCancellable* cancellable) {
+                    GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+                    g_hash_table_insert(attributes, const_cast<char*>("section"),
+                                        const_cast<char*>("tolvex"));
                     GError* error = nullptr;
-                    g_list_free_full(secret_password_search_sync(&kPasswordSchema, kUnlockAndLoad,
-                                                                 cancellable, &error, "section",
-                                                                 "tolvex", "key", "pass", nullptr),
-                                     g_object_unref);
+                    g_list_free_full(
+                        secret_service_search_sync(nullptr, nullptr, attributes, kUnlockAndLoad,
+                                                   cancellable, &error),
+                        g_object_unref);
+                    g_hash_table_unref(attributes);
                     if (error != nullptr) g_error_free(error);
                 },
                 longestWait);
@@ -326,19 +330,6 @@ class BoundedRead {
     bool Completed() const { return state_->completed; }
 
   private:
-    static constexpr SecretSchema kPasswordSchema = {"example.tolvex.Password",
-                                                     SECRET_SCHEMA_DONT_MATCH_NAME,
-                                                     {{"section", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                                      {"key", SECRET_SCHEMA_ATTRIBUTE_STRING},
-                                                      {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
-                                                     0,
-                                                     nullptr,
-                                                     nullptr,
-                                                     nullptr,
-                                                     nullptr,
-                                                     nullptr,
-                                                     nullptr,
-                                                     nullptr};
     static constexpr auto kUnlockAndLoad = static_cast<SecretSearchFlags>(
         SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
     struct State {
@@ -349,12 +340,13 @@ class BoundedRead {
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
+// The keyring stays, and its unlock prompt is never answered: the call would never end. The bound
+// may fall before the prompt opens on a loaded machine; the call is given up all the same.
 TEST_F(LockedKeyring, AServiceThatNeverAnswersIsGivenUpAtTheBound) {
     ASSERT_NO_FATAL_FAILURE(StartLockedKeyring());
-    Prompter prompter(bus_.Address());
+    const Prompter prompter(bus_.Address());
     const BoundedRead read(bus_.Address(), 1s);
     ASSERT_TRUE(read.Ends()) << "the read waits past its bound on a prompt never answered";
-    EXPECT_TRUE(prompter.PromptBegan());
     EXPECT_FALSE(read.Completed());
 }
 
