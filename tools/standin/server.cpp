@@ -2,6 +2,8 @@
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
+#include <boost/asio/redirect_error.hpp>
+#include <boost/asio/ssl/stream.hpp>
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -62,11 +64,13 @@ http::response<http::string_body> Respond(const http::request<http::string_body>
     return response;
 }
 
-asio::awaitable<void> Session(beast::tcp_stream stream, Account account) {
+// One client's requests, over a tcp_stream or TLS over one.
+template <class Stream>
+asio::awaitable<void> Session(Stream& stream, const Account& account) {
     beast::flat_buffer buffer;
     try {
         while (true) {
-            stream.expires_after(kIdleTimeout);
+            beast::get_lowest_layer(stream).expires_after(kIdleTimeout);
             http::request<http::string_body> request;
             co_await http::async_read(stream, buffer, request, asio::use_awaitable);
             auto response = Respond(request, account);
@@ -76,21 +80,51 @@ asio::awaitable<void> Session(beast::tcp_stream stream, Account account) {
     } catch (const beast::system_error& failure) {
         // The client closed the connection or stayed silent: the usual ends of a session.
         if (failure.code() != http::error::end_of_stream &&
-            failure.code() != beast::error::timeout) {
+            failure.code() != beast::error::timeout &&
+            failure.code() != asio::ssl::error::stream_truncated) {
             std::cerr << "connection ended: " << failure.code().message() << std::endl;
         }
     }
+}
+
+asio::awaitable<void> PlainSession(asio::ip::tcp::socket socket, Account account) {
+    beast::tcp_stream stream(std::move(socket));
+    co_await Session(stream, account);
     beast::error_code ignored;
     stream.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
 }
 
+asio::awaitable<void> TlsSession(asio::ip::tcp::socket socket, Account account,
+                                 asio::ssl::context& tls) {
+    asio::ssl::stream<beast::tcp_stream> stream(beast::tcp_stream(std::move(socket)), tls);
+    try {
+        stream.next_layer().expires_after(kIdleTimeout);
+        co_await stream.async_handshake(asio::ssl::stream_base::server, asio::use_awaitable);
+    } catch (const beast::system_error& failure) {
+        std::cerr << "TLS handshake failed: " << failure.code().message() << std::endl;
+        co_return;
+    }
+    co_await Session(stream, account);
+    // close_notify, then FIN; a client that has gone makes this fail, which changes nothing.
+    beast::error_code ignored;
+    stream.next_layer().expires_after(std::chrono::seconds(1));
+    co_await stream.async_shutdown(asio::redirect_error(asio::use_awaitable, ignored));
+    stream.next_layer().socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+}
+
 }  // namespace
 
-asio::awaitable<void> Serve(asio::ip::tcp::acceptor acceptor, Account account) {
+asio::awaitable<void> Serve(asio::ip::tcp::acceptor acceptor, Account account,
+                            asio::ssl::context* tls) {
     while (true) {
         auto socket = co_await acceptor.async_accept(asio::use_awaitable);
-        asio::co_spawn(acceptor.get_executor(),
-                       Session(beast::tcp_stream(std::move(socket)), account), asio::detached);
+        if (tls != nullptr) {
+            asio::co_spawn(acceptor.get_executor(), TlsSession(std::move(socket), account, *tls),
+                           asio::detached);
+        } else {
+            asio::co_spawn(acceptor.get_executor(), PlainSession(std::move(socket), account),
+                           asio::detached);
+        }
     }
 }
 
