@@ -132,6 +132,10 @@ AsyncStream& ConnectNewStream(BasicConnection<AsyncStream>& connection, const st
         connection.Close();
         ThrowConnectFailure(error);
     }
+    // Each request is written at once; over TLS a handshake's last flight and the request
+    // follow each other, and Nagle's wait for an acknowledgement would delay the second.
+    boost::system::error_code ignored;
+    tcp.socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
     return stream;
 }
 

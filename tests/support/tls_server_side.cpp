@@ -1,7 +1,10 @@
 #include "tls_server_side.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
+#include <sys/socket.h>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -26,6 +29,10 @@ std::unique_ptr<TlsServerSession> TlsServerSession::Accept(const TlsServerContex
                                                            NativeSocket socket) {
     SSL* session = SSL_new(context.Native());
     if (session == nullptr) return nullptr;
+    // The handshake's flights and the session tickets go out in writes of their own, which
+    // Nagle's algorithm would hold back until an acknowledgement, as servers do not.
+    const int on = 1;
+    setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     SSL_set_fd(session, socket);
     if (SSL_accept(session) != 1) {
         ERR_clear_error();
