@@ -6,12 +6,21 @@
 #include <string>
 
 #include "connection.h"
+#ifdef _WIN32
+#include "schannel_stream.h"
+#else
 #include "tls_stream_openssl.h"
+#endif
 
 namespace tolvex::update {
 
-// The one TLS connection to the service, over OpenSSL. The certificate is checked against the
-// system's trust store and the host name; nothing is written before it has been.
+#ifdef _WIN32
+using TlsStream = SchannelStream;
+#endif
+
+// The one TLS connection to the service, over the system's TLS: Schannel on Windows, OpenSSL
+// elsewhere. The certificate is checked against the system's trust store and the host name;
+// nothing is written before it has been.
 class TlsConnection : public BasicConnection<TlsStream> {
   public:
     TlsConnection();

@@ -1,6 +1,5 @@
 #include "update_client.h"
 
-#include <stdexcept>
 #include <variant>
 
 #include "connection.h"
@@ -9,36 +8,22 @@
 #include "input_check.h"
 #include "request_target.h"
 #include "request_writer.h"
-#ifndef _WIN32
 #include "tls_connection.h"
-#endif
 
 namespace tolvex::update {
-
-#ifdef _WIN32
-// No TLS on Windows yet; the build refuses TOLVEX_SERVICE_TLS there.
-using ServiceConnection = std::variant<Connection>;
-#else
-using ServiceConnection = std::variant<Connection, TlsConnection>;
-#endif
 
 struct UpdateClient::Impl {
     Impl(ExchangeSettings settings, LocalClock clock, TimeStampFormat format)
         : settings(std::move(settings)), clock(std::move(clock)), format(std::move(format)) {
         // Chosen once: a TLS client never sends a byte over plain TCP.
-        if (!this->settings.tls) return;
-#ifdef _WIN32
-        throw std::logic_error("no TLS in this build");
-#else
-        connection.emplace<TlsConnection>();
-#endif
+        if (this->settings.tls) connection.emplace<TlsConnection>();
     }
 
     ExchangeSettings settings;
     LocalClock clock;
     TimeStampFormat format;
     CookieJar cookies;
-    ServiceConnection connection;
+    std::variant<Connection, TlsConnection> connection;
 
     template <class AnyConnection>
     Reply Exchange(AnyConnection& connection, const std::string& target);
