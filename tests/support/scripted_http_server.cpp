@@ -34,6 +34,11 @@ ConnectionScript& ConnectionScript::Trickle(std::string bytes, std::chrono::mill
     return *this;
 }
 
+ConnectionScript& ConnectionScript::SendWithoutEnd(std::string bytes) {
+    steps_.push_back({Step::Kind::SendWithoutEnd, std::move(bytes), {}});
+    return *this;
+}
+
 ConnectionScript& ConnectionScript::Close() {
     steps_.push_back({Step::Kind::Close, {}, {}});
     return *this;
@@ -280,6 +285,9 @@ void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script)
                     open = Pause(step.interval) && peer.SendAll(&byte, 1);
                     if (!open) break;
                 }
+                break;
+            case Kind::SendWithoutEnd:
+                while (open) open = peer.SendAll(step.bytes.data(), step.bytes.size());
                 break;
             case Kind::Close:
             case Kind::CloseWithoutAlert:

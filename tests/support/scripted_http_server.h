@@ -34,6 +34,9 @@ class ConnectionScript {
     ConnectionScript& AwaitProceed();
     // Sends the bytes one at a time, waiting `interval` before each.
     ConnectionScript& Trickle(std::string bytes, std::chrono::milliseconds interval);
+    // Sends the bytes again and again, as fast as the client reads them, until it closes the
+    // connection: a reply that never ends.
+    ConnectionScript& SendWithoutEnd(std::string bytes);
     // Closes the connection gracefully (over TLS close_notify, then FIN) and ends the script.
     ConnectionScript& Close();
     // Over TLS: closes with FIN alone, as a service that drops the connection without the alert.
@@ -51,6 +54,7 @@ class ConnectionScript {
             Pause,
             AwaitProceed,
             Trickle,
+            SendWithoutEnd,
             Close,
             CloseWithoutAlert,
             Reset,
