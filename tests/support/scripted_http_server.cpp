@@ -286,9 +286,14 @@ void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script)
                     if (!open) break;
                 }
                 break;
-            case Kind::SendWithoutEnd:
-                while (open) open = peer.SendAll(step.bytes.data(), step.bytes.size());
+            case Kind::SendWithoutEnd: {
+                // Many copies a write: over TLS each write is a record of its own, and a record
+                // for every few bytes would cost the client far more than the bytes do.
+                std::string copies;
+                while (copies.size() < 16 * 1024) copies += step.bytes;
+                while (open) open = peer.SendAll(copies.data(), copies.size());
                 break;
+            }
             case Kind::Close:
             case Kind::CloseWithoutAlert:
                 peer.Close(step.kind == Kind::Close);

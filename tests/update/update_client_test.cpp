@@ -142,7 +142,10 @@ TEST_P(FailureTest, FailsWithTheMessage) {
                         "Windows itself reports the reset";
     }
     server_.AddConnection(ScriptOf(GetParam()));
-    UpdateClient client = MakeClient(Settings(300ms));
+    // Only the cases that end at the deadline need a short one; the others move up to 16 MiB,
+    // which over TLS, on a loaded machine or under the sanitizers takes a while.
+    const bool endsAtTheDeadline = GetParam().message == "Read timed out.";
+    UpdateClient client = MakeClient(Settings(endsAtTheDeadline ? 300ms : 30s));
     EXPECT_EQ(FailureOf(client), GetParam().message);
 }
 
