@@ -5,6 +5,7 @@
 
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "reply_cases.h"
 #include "scripted_http_server.h"
@@ -85,21 +86,23 @@ INSTANTIATE_TEST_SUITE_P(
         CertificateCase{"ForClientsOnly", "client-only.pem", TlsFailure::OtherCertificateFault}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(TlsFailureMessage, NamesTheHost) {
-    EXPECT_EQ(TlsFailureMessage(TlsFailure::UntrustedAuthority, "h"),
-              "The service's certificate is not from an authority this computer trusts.");
-    EXPECT_EQ(TlsFailureMessage(TlsFailure::OtherName, "service.example"),
-              "The service's certificate is for another name than service.example.");
-    EXPECT_EQ(TlsFailureMessage(TlsFailure::Expired, "h"),
-              "The service's certificate has expired.");
-    EXPECT_EQ(TlsFailureMessage(TlsFailure::NotYetValid, "h"),
-              "The service's certificate is not valid yet: check this computer's date and time.");
-    EXPECT_EQ(TlsFailureMessage(TlsFailure::OtherCertificateFault, "h"),
-              "The service's certificate is not valid for a secure connection.");
-    EXPECT_EQ(TlsFailureMessage(TlsFailure::Refused, "h"),
-              "The service refused or broke off the secure connection.");
-    EXPECT_EQ(TlsFailureMessage(TlsFailure::PlainHttp, "h"),
-              "The service answered without encryption on its secure port.");
+TEST(TlsFailureMessage, OnePerCause) {
+    const std::pair<TlsFailure, std::string> kTexts[] = {
+        {TlsFailure::UntrustedAuthority,
+         "The service's certificate is not from an authority this computer trusts."},
+        {TlsFailure::OtherName,
+         "The service's certificate is for another name than service.example."},
+        {TlsFailure::Expired, "The service's certificate has expired."},
+        {TlsFailure::NotYetValid,
+         "The service's certificate is not valid yet: check this computer's date and time."},
+        {TlsFailure::OtherCertificateFault,
+         "The service's certificate is not valid for a secure connection."},
+        {TlsFailure::Refused, "The service refused or broke off the secure connection."},
+        {TlsFailure::PlainHttp, "The service answered without encryption on its secure port."},
+    };
+    for (const auto& [failure, text] : kTexts) {
+        EXPECT_EQ(TlsFailureMessage(failure, "service.example"), text);
+    }
 }
 
 // A peer that speaks no TLS, as the service's side of a handshake.
