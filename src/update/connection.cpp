@@ -33,7 +33,7 @@ void Connection::Open(const std::string& host, std::uint16_t port,
     // Resolving the name is part of connecting and shares its bound.
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     boost::system::error_code error;
-    auto endpoints = ResolveWithin(host, port, timeout, error);
+    auto endpoints = ResolveWithin(host, port, timeout, error, AbortToken());
     // At the bound the service is as unreachable as after a connect time-out, and "Host not
     // found." would say that the name does not exist, which nobody knows yet.
     if (error == asio::error::timed_out) throw ExchangeFailure(ConnectTimeoutMessage());

@@ -3,13 +3,16 @@
 #include <algorithm>
 #include <boost/asio/error.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,7 +30,8 @@ inline constexpr std::size_t kUnparsedLimit = 17 * 1024 * 1024;
 // its own (expires_at) gets each deadline, one without has none. Every operation blocks the
 // calling thread until it completes or its deadline passes. A stream that always has bytes
 // ready completes each read before its clock is looked at, so an operation that starts after
-// the deadline fails with beast::error::timeout whatever the stream.
+// the deadline fails with beast::error::timeout whatever the stream. Abort alone may be called
+// from another thread.
 template <class AsyncStream>
 class BasicConnection {
   public:
@@ -48,6 +52,20 @@ class BasicConnection {
         }
         buffer_.clear();
     }
+
+    // Ends the operation in flight at once, and fails it and every later one with
+    // boost::asio::error::operation_aborted: for a program that is ending while the calling
+    // thread waits on the service. Safe from any thread; never throws.
+    void Abort() {
+        abort_.request_stop();
+        // Run by the thread that waits, inside the operation's wait or at the next one's start.
+        boost::asio::post(context_, [this] {
+            if (stream_) boost::beast::get_lowest_layer(*stream_).close();
+        });
+    }
+    bool Aborted() const { return abort_.stop_requested(); }
+    // Stops a wait outside the stream, such as resolving the service's name, at Abort.
+    std::stop_token AbortToken() const { return abort_.get_token(); }
 
     // The deadline of the operations that follow, until the next call.
     void ExpireAt(Deadline deadline) {
@@ -91,12 +109,13 @@ class BasicConnection {
     // returns the error that it completed with.
     template <class Start>
     boost::system::error_code Await(Start start) {
+        if (Aborted()) return boost::asio::error::operation_aborted;
         if (Deadline::clock::now() >= deadline_) return boost::beast::error::timeout;
         boost::system::error_code result;
         start([&result](boost::system::error_code error, auto&&...) { result = error; });
         context_.restart();
         context_.run();
-        return result;
+        return Aborted() ? boost::asio::error::operation_aborted : result;
     }
 
   private:
@@ -105,6 +124,7 @@ class BasicConnection {
     // Capped so that its growth by doubling never takes twice what the readers allow.
     boost::beast::flat_buffer buffer_{kUnparsedLimit};
     Deadline deadline_ = Deadline::max();
+    std::stop_source abort_;
 };
 
 // Reads from connection until assembly has what it needs. assembly.Take(buffer) gets the bytes

@@ -30,9 +30,18 @@ UpdateClient::UpdateClient(ExchangeSettings settings, LocalClock clock, TimeStam
 UpdateClient::~UpdateClient() = default;
 
 UpdateOutcome UpdateClient::RunUpdate(UpdateMode mode, const UpdateFields& fields) {
+    if (impl_->connection.Aborted()) throw ExchangeAborted();
     if (auto missing = CheckFields(mode, fields)) return *missing;
-    return OutcomeOfReply(impl_->Exchange(RequestTarget(fields)), impl_->clock, impl_->format);
+    try {
+        return OutcomeOfReply(impl_->Exchange(RequestTarget(fields)), impl_->clock, impl_->format);
+    } catch (...) {
+        // Whatever the exchange failed with, the abort caused it.
+        if (impl_->connection.Aborted()) throw ExchangeAborted();
+        throw;
+    }
 }
+
+void UpdateClient::Abort() { impl_->connection.Abort(); }
 
 Reply UpdateClient::Impl::Exchange(const std::string& target) {
     // The service closes idle connections long before the next automatic update, so look

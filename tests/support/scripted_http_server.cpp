@@ -91,6 +91,11 @@ int ScriptedHttpServer::ConnectionCount() const {
     return accepted_;
 }
 
+void ScriptedHttpServer::WaitForRequests(std::size_t count) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return requests_.size() >= count; });
+}
+
 void ScriptedHttpServer::WaitUntilScriptsDone() const {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return running_ == 0; });
@@ -157,6 +162,7 @@ void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script)
         std::lock_guard lock(mutex_);
         requests_.push_back(pending.substr(0, end + 4));
         pending.erase(0, end + 4);
+        changed_.notify_all();
         return true;
     };
     auto finish = [&] {

@@ -81,6 +81,8 @@ class ScriptedHttpServer {
 
     // The raw bytes of every request read so far, in the order they arrived.
     std::vector<std::string> Requests() const;
+    // Blocks until count requests have been read.
+    void WaitForRequests(std::size_t count) const;
     // How many connections the server has accepted so far.
     int ConnectionCount() const;
     // Blocks until every accepted connection's script has run to its end (a held connection

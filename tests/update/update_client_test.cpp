@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "reply_cases.h"
@@ -177,6 +178,21 @@ TEST_F(UpdateClientTest, RepliesWithoutEndMeetABound) {
         }
         EXPECT_EQ(message, c.message) << c.name;
     }
+}
+
+// A program that ends while the service holds its reply back: the abort, from another thread,
+// ends the update long before the deadline, and every later one before it connects.
+TEST_F(UpdateClientTest, AbortEndsTheUpdateInFlightAndEveryLaterOne) {
+    server_.AddConnection(ConnectionScript().ReadRequest());
+    UpdateClient client = MakeClient(Settings(600s));
+    std::thread aborter([&] {
+        server_.WaitForRequests(1);
+        client.Abort();
+    });
+    EXPECT_THROW(client.RunUpdate(UpdateMode::Quiet, Fields()), ExchangeAborted);
+    aborter.join();
+    EXPECT_THROW(client.RunUpdate(UpdateMode::Interactive, Fields()), ExchangeAborted);
+    EXPECT_EQ(server_.ConnectionCount(), 1);
 }
 
 TEST_F(UpdateClientTest, RefusedConnection) {
