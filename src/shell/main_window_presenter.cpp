@@ -131,6 +131,7 @@ void MainWindowPresenter::FormClose() {
 }
 
 void MainWindowPresenter::SessionEnd() {
+    sessionEnded_ = true;
     StoreQuietly();
     if (view_.AboutOpen()) view_.CloseAbout();
     view_.Quit(0);
@@ -190,7 +191,10 @@ void MainWindowPresenter::MenuItem5Click() { view_.RequestClose(); }
 void MainWindowPresenter::StaticText6Click() { view_.OpenUrl(registrationPage_); }
 
 void MainWindowPresenter::ReportFailure(const std::string& message) {
-    if (Ask(FailureDialog(message)) != DialogButton::Ok) view_.Kill(kKilledExitCode);
+    // The session's end, which ended the dialog's loop, has stored and ends the program.
+    if (Ask(FailureDialog(message)) != DialogButton::Ok && !sessionEnded_) {
+        view_.Kill(kKilledExitCode);
+    }
 }
 
 DialogButton MainWindowPresenter::Ask(const MessageDialog& dialog) {
@@ -215,8 +219,13 @@ void MainWindowPresenter::SetTimerOn(bool on) {
 void MainWindowPresenter::RunUpdate(update::UpdateMode mode) {
     Guard([&] {
         const settings::StoredSettings fields = FieldValues();
-        UpdateEffect effect = EffectOf(IdHTTP.RunUpdate(
-            mode, {fields.userdomain, fields.maindomain, fields.account, fields.pass}));
+        UpdateEffect effect;
+        try {
+            effect = EffectOf(IdHTTP.RunUpdate(
+                mode, {fields.userdomain, fields.maindomain, fields.account, fields.pass}));
+        } catch (const update::ExchangeAborted&) {
+            return;  // the session is ending
+        }
         if (effect.memoText) view_.SetMemoText(std::move(*effect.memoText));
         if (effect.statusText) view_.SetStatusText(*effect.statusText);
         if (effect.warningText) Ask(WarningDialog(*effect.warningText));
