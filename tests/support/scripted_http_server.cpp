@@ -191,9 +191,14 @@ void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script)
                     if (!open) break;
                 }
                 break;
-            case Kind::SendWithoutEnd:
-                while (open) open = SendAll(socket, step.bytes.data(), step.bytes.size());
+            case Kind::SendWithoutEnd: {
+                // Many copies a call: with a call for each copy of a short text the sending, not
+                // the client, would set the pace, under Wine far below the client's.
+                std::string copies = step.bytes;
+                while (copies.size() < 64 * 1024) copies += step.bytes;
+                while (open) open = SendAll(socket, copies.data(), copies.size());
                 break;
+            }
             case Kind::Close:
                 ShutdownSending(socket);
                 closeGracefully = true;

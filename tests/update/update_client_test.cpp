@@ -116,16 +116,14 @@ class FailureTest : public UpdateClientTest, public ::testing::WithParamInterfac
 
 TEST_P(FailureTest, FailsWithTheMessage) {
     const bool overTheLimit = std::string_view(GetParam().name).ends_with("OverTheLimit");
-    if (overTheLimit && testsupport::RunsUnderWine()) {
-        GTEST_SKIP() << "under Wine a line of 16 MiB reaches the client more slowly than the "
-                        "deadline allows, unexplained yet; the in-memory stream shows the limit";
-    }
     if (std::string_view(GetParam().name) == "ResetInBody" && testsupport::RunsUnderWine()) {
         GTEST_SKIP() << "Wine reports a reset that follows data as an orderly close; "
                         "Windows itself reports the reset";
     }
     server_.AddConnection(ScriptOf(GetParam()));
-    UpdateClient client = MakeClient(Settings(300ms));
+    // 16 MiB take a while on loopback, most under Wine; the limit comes long before the usual
+    // deadline.
+    UpdateClient client = MakeClient(Settings(overTheLimit ? 30s : 300ms));
     EXPECT_EQ(FailureOf(client), GetParam().message);
 }
 
@@ -164,7 +162,6 @@ TEST_F(UpdateClientTest, RepliesWithoutEndMeetABound) {
          "The reply is larger than 16 MiB."},
     };
     for (const auto& c : kCases) {
-        if (c.replyTimeout == 30s && testsupport::RunsUnderWine()) continue;  // as above
         ScriptedHttpServer server;
         server.AddConnection(
             ConnectionScript().ReadRequest().Send(c.start).SendWithoutEnd(c.repeated));
