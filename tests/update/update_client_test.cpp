@@ -115,15 +115,15 @@ INSTANTIATE_TEST_SUITE_P(Framings, ReplyTest, ::testing::ValuesIn(cases::ReplyCa
 class FailureTest : public UpdateClientTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailureTest, FailsWithTheMessage) {
-    const bool overTheLimit = std::string_view(GetParam().name).ends_with("OverTheLimit");
     if (std::string_view(GetParam().name) == "ResetInBody" && testsupport::RunsUnderWine()) {
         GTEST_SKIP() << "Wine reports a reset that follows data as an orderly close; "
                         "Windows itself reports the reset";
     }
     server_.AddConnection(ScriptOf(GetParam()));
-    // 16 MiB take a while on loopback, most under Wine; the limit comes long before the usual
-    // deadline.
-    UpdateClient client = MakeClient(Settings(overTheLimit ? 30s : 300ms));
+    // Only a time-out needs the deadline; every other case ends before it, a limit's after 16 MiB,
+    // which take a while on loopback, most under Wine.
+    const bool timesOut = GetParam().message == "Read timed out.";
+    UpdateClient client = MakeClient(Settings(timesOut ? 300ms : 30s));
     EXPECT_EQ(FailureOf(client), GetParam().message);
 }
 
