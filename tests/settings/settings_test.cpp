@@ -162,14 +162,14 @@ TEST_F(Settings, WhatASaveWritesLoadsAgain) {
         text += "key=" + std::string(size - text.size() - ours.size() - 6, 'v') + "\r\n";
         return text + ours;
     };
-    const StoredSettings typed{"host", "tolvex.example", "new", "", true};
+    const StoredSettings typed = Values("host", "tolvex.example", "new", "", true);
 
     WriteFile(ini_, fileOf(16u << 20));
-    ASSERT_EQ(Load().account, "old");
+    ASSERT_EQ(Load().Text("account").loaded, "old");
     Save(typed);
     const StoredSettings saved = Load();
-    EXPECT_EQ(saved.userdomain, "host");
-    EXPECT_EQ(saved.account, "new");
+    EXPECT_EQ(saved.Text("userdomain").loaded, "host");
+    EXPECT_EQ(saved.Text("account").loaded, "new");
 
     const std::string full = fileOf(kMaxSettingsFileSize);
     ASSERT_EQ(full.size(), kMaxSettingsFileSize);
@@ -181,7 +181,7 @@ TEST_F(Settings, WhatASaveWritesLoadsAgain) {
         EXPECT_STREQ(failure.what(), ("Unable to create file \"" + ini_.string() + "\"").c_str());
     }
     EXPECT_TRUE(ReadFile(ini_) == full);
-    EXPECT_EQ(Load().account, "old");
+    EXPECT_EQ(Load().Text("account").loaded, "old");
 }
 
 // No text of a field adds a section or a key to the file, nor moves one out of its section.
