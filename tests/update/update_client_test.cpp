@@ -120,10 +120,10 @@ TEST_P(FailureTest, FailsWithTheMessage) {
                         "Windows itself reports the reset";
     }
     server_.AddConnection(ScriptOf(GetParam()));
-    // Only a time-out needs the deadline; every other case ends before it, a limit's after 16 MiB,
-    // which take a while on loopback, most under Wine.
+    // Only a case that ends in the time-out waits for it; the others get time enough for their
+    // 16 MiB on a loaded machine.
     const bool timesOut = GetParam().message == "Read timed out.";
-    UpdateClient client = MakeClient(Settings(timesOut ? 300ms : 30s));
+    UpdateClient client = MakeClient(timesOut ? Settings(300ms) : Settings());
     EXPECT_EQ(FailureOf(client), GetParam().message);
 }
 
