@@ -57,8 +57,7 @@ class BusWithoutSecretService {
 };
 
 // Each test starts with no password entry in the session's keyring and ends with the keyring
-// unlocked, whatever it did in between. The tests share one entry, so ctest runs them one at a
-// time (the resource lock "tolvex_keyring").
+// unlocked, whatever it did in between, so that the tests may also share one keyring.
 class KeyringTest : public ::testing::Test {
   protected:
     void SetUp() override;
