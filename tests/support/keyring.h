@@ -40,6 +40,13 @@ int SecretToolEntryCount();
 // Stores password under section "tolvex", key "pass", service kTestService with secret-tool.
 void SecretToolStore(const std::string& password);
 
+// The process of the session's keyring daemon, which owns the Secret Service's name.
+pid_t KeyringDaemonPid();
+
+// Starts the keyring daemon again, unlocked with the keyring's password from
+// scripts/with-keyring, as at the next log-in, and waits until it owns the Secret Service's name.
+void RestartKeyringDaemon();
+
 // A session bus of its own with nothing on it that could be activated: no Secret Service.
 class BusWithoutSecretService {
   public:
