@@ -59,11 +59,12 @@ WaitUntil() {
 # The text of FILE, or that it is empty.
 Seen() { if [ -s "$1" ]; then cat "$1"; else echo "nothing"; fi; }
 Not() { ! "$@"; }
-# Prints each mapped window that has a name: its id, its process and its name.
+# Prints each mapped window that has a name: its id, process, place and size, and name.
 ShownWindows() {
   local w
   for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
-    echo "$w pid $(xdotool getwindowpid "$w" 2>/dev/null || echo -) $(xdotool getwindowname "$w")"
+    echo "$w pid $(xdotool getwindowpid "$w" 2>/dev/null || echo -) at $(Geometry "$w"):" \
+      "$(xdotool getwindowname "$w")"
   done
 }
 # Shot NAME [WxH+X+Y]: a screenshot, of the whole screen or the part given.
