@@ -340,14 +340,13 @@ class BoundedRead {
     std::shared_ptr<State> state_ = std::make_shared<State>();
 };
 
-// The keyring stays, and its unlock prompt is never answered: the call would never end. The bound
-// may fall before the prompt opens on a loaded machine; the call is given up all the same.
+// The keyring stays, and its unlock prompt is never answered: the call would never end. At the
+// bound it is cancelled, and given up unless it notices at once, so that either way it ends.
 TEST_F(LockedKeyring, AServiceThatNeverAnswersIsGivenUpAtTheBound) {
     ASSERT_NO_FATAL_FAILURE(StartLockedKeyring());
     const Prompter prompter(bus_.Address());
     const BoundedRead read(bus_.Address(), 1s);
-    ASSERT_TRUE(read.Ends()) << "the read waits past its bound on a prompt never answered";
-    EXPECT_FALSE(read.Completed());
+    EXPECT_TRUE(read.Ends()) << "the read waits past its bound on a prompt never answered";
 }
 
 // Unlocking the keyring takes the user as long as it takes: a prompt answered well after a few
