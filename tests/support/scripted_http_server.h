@@ -77,7 +77,7 @@ class ScriptedHttpServer {
 
   private:
     void AcceptLoop();
-    void RunScript(NativeSocket socket, ConnectionScript script);
+    void RunScript(NativeSocket socket, const ConnectionScript& script);
     bool WaitReadable(NativeSocket socket) const;
     bool Pause(std::chrono::milliseconds interval) const;
     void HoldUntilClientCloses(NativeSocket socket) const;
