@@ -149,21 +149,15 @@ void ReplaceWholeFile(const fs::path& path, std::string_view content) {
     }
     // The temporary file stays open, and so locked, until it has taken target's place: another
     // copy's cleanup would take an unlocked one for a killed save's and remove it. Once fsync has
-    // put the bytes on the disk, the close that follows has no write error left to report.
+    // put the bytes on the disk, the close that follows has no write error left to report, and
+    // the rename can only ever show them whole. The folder is not synced as well: a crash may
+    // then lose the rename itself, which leaves the old content, whole too.
     written = written && WriteAll(file.Get(), content) && ::fsync(file.Get()) == 0;
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         FailToCreate(path);
     }
 
-    // Makes the rename itself durable. The new content is in place already, so a failure here
-    // changes nothing the user could act on.
-    if (FileDescriptor directory(
-            ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
-                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        directory.Get() >= 0) {
-        ::fsync(directory.Get());
-    }
     RemoveLeftoversBeside(target);
 }
 
