@@ -9,7 +9,7 @@ namespace {
 // Parses the file (a missing one counts as empty), applies change and writes the whole content
 // back.
 template <typename Change>
-void Edit(const std::filesystem::path& path, Change change) {
+void Edit(const FilePath& path, Change change) {
     IniFile file = IniFile::Parse(ReadWholeFile(path).value_or(""));
     change(file);
     ReplaceWholeFile(path, file.Text());

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
 
+#include "file_path.h"
 #include "secret_store.h"
 #include "settings_failure.h"
 
@@ -63,7 +63,7 @@ inline constexpr std::string_view kAutoupdateKey = "autoupdate";
 // apart), autoupdate (on unless exactly "0"). Never creates or changes the file; a missing file
 // gives the values for absent keys. Throws SettingsFailure "Unable to open file \"<path>\"" before
 // giving any value.
-StoredSettings LoadSettings(const std::filesystem::path& executablePath,
+StoredSettings LoadSettings(const FilePath& executablePath,
                             const std::string& parentDomain, SecretStore& store);
 
 // Writes one key per step, rewriting the file each time: userdomain, maindomain, account (an
@@ -74,7 +74,7 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
 // A failure stops the save at its step and keeps what the earlier steps wrote. Throws
 // SettingsFailure: "Unable to open file \"<path>\"", "Unable to create file \"<path>\"" or the
 // store's failure. Never writes the password into the file.
-void SaveSettings(const std::filesystem::path& executablePath, StoredSettings& values,
+void SaveSettings(const FilePath& executablePath, StoredSettings& values,
                   SecretStore& store);
 
 }  // namespace tolvex::settings

@@ -5,13 +5,12 @@
 
 #include <utility>
 
+#include "utf16_text.h"
 #include "whole_file.h"
 #include "whole_file_parts.h"
 
 namespace tolvex::settings {
 namespace {
-
-namespace fs = std::filesystem;
 
 class Handle {
   public:
@@ -43,27 +42,41 @@ bool WriteAll(HANDLE file, std::string_view content) {
 // A new file beside target, held open until it has taken target's place: a save that can open
 // such a file for itself alone knows that the save which made it was killed. Sharing deletion
 // lets the move below rename it while it is open.
-std::pair<fs::path, Handle> CreateTemporaryBeside(const fs::path& target) {
+std::pair<FilePath, Handle> CreateTemporaryBeside(const FilePath& target) {
     TemporaryNames names(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path temporary = names.Next();
+        FilePath temporary = names.Next();
         Handle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE, FILE_SHARE_DELETE, nullptr,
                                   CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.IsOpen()) return {temporary, std::move(file)};
         if (::GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    return {fs::path(), Handle(INVALID_HANDLE_VALUE)};
+    return {FilePath(), Handle(INVALID_HANDLE_VALUE)};
 }
 
 }  // namespace
 
-void RemoveIfAbandoned(const fs::path& path) {
+std::vector<FilePath> NamesIn(const FilePath& folder) {
+    std::vector<FilePath> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.emplace_back(found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+std::string PathText(const FilePath& path) { return win32::Utf16ToUtf8(path); }
+
+void RemoveIfAbandoned(const FilePath& path) {
     // Opening for itself alone fails while any other handle is open, the save's own included.
     Handle file(::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
+std::optional<std::string> ReadWholeFile(const FilePath& path) {
     // Other readers may share the file, and a save may replace it meanwhile; writers may not.
     Handle file(::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -85,7 +98,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     }
 }
 
-void ReplaceWholeFile(const fs::path& path, std::string_view content) {
+void ReplaceWholeFile(const FilePath& path, std::string_view content) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (::GetLastError() != ERROR_FILE_NOT_FOUND) FailToCreate(path);

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -139,7 +138,7 @@ class MainWindowPresenter {
     settings::StoredSettings LoadSettings();
 
     MainWindowView& view_;
-    std::filesystem::path executablePath_;
+    settings::FilePath executablePath_;
     std::unique_ptr<settings::SecretStore> secretStore_;
     std::string parentDomain_;
     // What the last load gave the fields, with the keep flags of the values it could not read.

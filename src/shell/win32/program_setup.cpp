@@ -11,7 +11,7 @@ using tolvex::win32::Utf8ToUtf16;
 
 namespace {
 
-std::filesystem::path ExecutablePath() {
+settings::FilePath ExecutablePath() {
     std::wstring path(MAX_PATH, L'\0');
     while (true) {
         const DWORD length =
