@@ -5,6 +5,7 @@
 #include "bounded_resolve.h"
 #include "socket_error.h"
 #include "update_client.h"
+#include "winsock_on_demand.h"
 
 namespace tolvex::update {
 
@@ -30,6 +31,7 @@ bool Connection::IsStale() {
 void Connection::Open(const std::string& host, std::uint16_t port,
                       std::chrono::milliseconds timeout) {
     Close();
+    StartWinsock();
     // Resolving the name is part of connecting and shares its bound.
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     boost::system::error_code error;

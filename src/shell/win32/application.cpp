@@ -1,14 +1,6 @@
 #include "application.h"
 
 #include <commctrl.h>
-#include <objidl.h>
-// GDI+'s headers use min and max without defining them.
-#include <algorithm>
-namespace Gdiplus {
-using std::max;
-using std::min;
-}  // namespace Gdiplus
-#include <gdiplus.h>
 
 #include "program_setup.h"
 #include "ufmmain.h"
@@ -19,11 +11,7 @@ Application::Application(HINSTANCE instance)
     : instance_(instance), icon_(LoadIconW(instance, L"MAINICON")) {
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
-    Gdiplus::GdiplusStartupInput gdiplus;
-    Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplus, nullptr);
 }
-
-Application::~Application() { Gdiplus::GdiplusShutdown(gdiplusToken_); }
 
 int Application::Run() {
     Tfmmain window(*this, ProgramSetup());

@@ -19,6 +19,19 @@ namespace tolvex::shell::win32 {
 
 namespace {
 
+// GDI+ from the first logo on, for the rest of the program: only the About window draws with it,
+// so a run that never opens that window never loads it.
+void StartGdiplus() {
+    static const struct Session {
+        ULONG_PTR token = 0;
+        Session() {
+            const Gdiplus::GdiplusStartupInput input;
+            Gdiplus::GdiplusStartup(&token, &input, nullptr);
+        }
+        ~Session() { Gdiplus::GdiplusShutdown(token); }
+    } session;
+}
+
 // The image drawn at width x height, smoothly; at its own size it is taken as it is.
 HBITMAP BitmapOf(Gdiplus::Bitmap& image, int width, int height) {
     HBITMAP bitmap = nullptr;
@@ -57,6 +70,7 @@ HBITMAP LoadLogoBitmap(HINSTANCE instance, UINT dpi) {
     std::memcpy(GlobalLock(copy), bytes, size);
     GlobalUnlock(copy);
     IStream* stream = nullptr;
+    StartGdiplus();
     if (CreateStreamOnHGlobal(copy, TRUE, &stream) != S_OK) {
         GlobalFree(copy);
         return nullptr;
