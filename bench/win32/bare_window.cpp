@@ -22,13 +22,13 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show) {
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     windowClass.lpszClassName = L"BareWindow";
     RegisterClassW(&windowClass);
-    HWND window = CreateWindowExW(0, L"BareWindow", L"Bare Win32 window", WS_OVERLAPPEDWINDOW,
-                                  CW_USEDEFAULT, CW_USEDEFAULT, 400, 200, nullptr, nullptr,
-                                  instance, nullptr);
+    HWND window =
+        CreateWindowExW(0, L"BareWindow", L"Bare Win32 window", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 400, 200, nullptr, nullptr, instance, nullptr);
     CreateWindowExW(0, L"STATIC", L"網域名稱:", WS_CHILD | WS_VISIBLE, 10, 10, 200, 20, window,
                     nullptr, instance, nullptr);
-    CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 40,
-                    200, 22, window, nullptr, instance, nullptr);
+    CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 40, 200,
+                    22, window, nullptr, instance, nullptr);
     CreateWindowExW(0, L"BUTTON", L"手動更新", WS_CHILD | WS_VISIBLE | WS_TABSTOP, 10, 70, 100, 26,
                     window, nullptr, instance, nullptr);
     ShowWindow(window, show);

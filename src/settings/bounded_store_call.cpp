@@ -48,10 +48,10 @@ struct OwnerWatch {
     const std::unique_ptr<GMainContext, ContextUnref> context{g_main_context_new()};
     const std::unique_ptr<GCancellable, ObjectUnref> cancellable{g_cancellable_new()};
     std::unique_ptr<GDBusConnection, ObjectUnref> bus;
-    bool noBus = false;                         // no address, or no connection to be had
-    std::optional<Clock::time_point> askedAt;   // a question is out since then
-    bool answered = false;                      // an answer came since the wait last looked
-    std::optional<std::string> owner;           // its unique name, or nothing when no one owns it
+    bool noBus = false;                        // no address, or no connection to be had
+    std::optional<Clock::time_point> askedAt;  // a question is out since then
+    bool answered = false;                     // an answer came since the wait last looked
+    std::optional<std::string> owner;          // its unique name, or nothing when no one owns it
 };
 using Watch = std::shared_ptr<OwnerWatch>;
 
@@ -127,8 +127,8 @@ void TakeAnswers(const Watch& watch) {
 void CancelQuestion(const Watch& watch) {
     g_cancellable_cancel(watch->cancellable.get());
     bool expired = false;
-    GSource* timer = g_timeout_source_new(
-        static_cast<guint>(std::chrono::milliseconds(kCancelGrace).count()));
+    GSource* timer =
+        g_timeout_source_new(static_cast<guint>(std::chrono::milliseconds(kCancelGrace).count()));
     g_source_set_callback(
         timer,
         [](gpointer flag) -> gboolean {

@@ -13,9 +13,9 @@ inline constexpr std::chrono::seconds kLongestStoreWait{120};
 
 // How a bounded call ended.
 enum class CallEnd {
-    Returned,     // the call returned
-    GivenUp,      // the service left the bus, or the call took kLongestStoreWait
-    BusSilent,    // the session bus itself stopped answering: there is no store to be had
+    Returned,   // the call returned
+    GivenUp,    // the service left the bus, or the call took kLongestStoreWait
+    BusSilent,  // the session bus itself stopped answering: there is no store to be had
 };
 
 // Runs call, one of libsecret's synchronous calls given the cancellable, on a thread of its own,

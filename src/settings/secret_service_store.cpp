@@ -118,8 +118,8 @@ std::optional<std::string> CurrentOwner(SecretService* service, GCancellable* ca
 OpenService Open(const OpenService& kept, GCancellable* cancellable, GError** error) {
     if (kept.service && CurrentOwner(kept.service.get(), cancellable) == kept.owner) return kept;
     // Not the process's shared instance, which would be the kept one again.
-    SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr,
-                                                      SECRET_SERVICE_OPEN_SESSION, cancellable, error);
+    SecretService* service = secret_service_open_sync(
+        SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable, error);
     if (service == nullptr) return {};
     gchar* owner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service));
     OpenService opened{std::shared_ptr<SecretService>(service, g_object_unref),

@@ -12,8 +12,8 @@ IniPropStorage SettingsFileBeside(const FilePath& executablePath) {
 
 }  // namespace
 
-StoredSettings LoadSettings(const FilePath& executablePath,
-                            const std::string& parentDomain, SecretStore& store) {
+StoredSettings LoadSettings(const FilePath& executablePath, const std::string& parentDomain,
+                            SecretStore& store) {
     const IniPropStorage Inifile = SettingsFileBeside(executablePath);
     StoredSettings values;
     for (const TextKey& text : kTextKeys) {
@@ -31,8 +31,7 @@ StoredSettings LoadSettings(const FilePath& executablePath,
     return values;
 }
 
-void SaveSettings(const FilePath& executablePath, StoredSettings& values,
-                  SecretStore& store) {
+void SaveSettings(const FilePath& executablePath, StoredSettings& values, SecretStore& store) {
     const IniPropStorage Inifile = SettingsFileBeside(executablePath);
     for (const TextKey& text : kTextKeys) {
         if (!(values.*text.keep)) Inifile.WriteString(text.key, values.*text.value);

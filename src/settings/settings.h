@@ -63,8 +63,8 @@ inline constexpr std::string_view kAutoupdateKey = "autoupdate";
 // apart), autoupdate (on unless exactly "0"). Never creates or changes the file; a missing file
 // gives the values for absent keys. Throws SettingsFailure "Unable to open file \"<path>\"" before
 // giving any value.
-StoredSettings LoadSettings(const FilePath& executablePath,
-                            const std::string& parentDomain, SecretStore& store);
+StoredSettings LoadSettings(const FilePath& executablePath, const std::string& parentDomain,
+                            SecretStore& store);
 
 // Writes one key per step, rewriting the file each time: userdomain, maindomain, account (an
 // empty value removes its key), then, unless keepStoredPass is set, the password into the store
@@ -74,7 +74,6 @@ StoredSettings LoadSettings(const FilePath& executablePath,
 // A failure stops the save at its step and keeps what the earlier steps wrote. Throws
 // SettingsFailure: "Unable to open file \"<path>\"", "Unable to create file \"<path>\"" or the
 // store's failure. Never writes the password into the file.
-void SaveSettings(const FilePath& executablePath, StoredSettings& values,
-                  SecretStore& store);
+void SaveSettings(const FilePath& executablePath, StoredSettings& values, SecretStore& store);
 
 }  // namespace tolvex::settings

@@ -39,8 +39,7 @@ TemporaryNames::Source TemporaryNames::RandomSource() {
 FilePath TemporaryNames::Next() {
     std::string digits = std::to_string(random_() % 1'000'000'000);
     digits.insert(0, kRandomDigits - digits.size(), '0');
-    return target_.substr(0, FileNameStart(target_)) + TemporaryPrefix(target_) +
-           AsciiPath(digits);
+    return target_.substr(0, FileNameStart(target_)) + TemporaryPrefix(target_) + AsciiPath(digits);
 }
 
 void RemoveLeftoversBeside(const FilePath& target) {

@@ -9,8 +9,8 @@ namespace {
 
 // Made before Asio's own static objects, it tells them that the program starts Winsock itself,
 // so that none of them starts it before main.
-__attribute__((init_priority(101))) const boost::asio::detail::winsock_init<>::manual
-    kWinsockStartedOnDemand;
+__attribute__((init_priority(101)))
+const boost::asio::detail::winsock_init<>::manual kWinsockStartedOnDemand;
 
 }  // namespace
 
