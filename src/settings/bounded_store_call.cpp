@@ -15,6 +15,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr std::chrono::milliseconds kOwnerCheckInterval{200};
+// How often the wait looks for an answer while a question is out: the first owner must be seen
+// soon, before a service that dies with its prompt up is gone already.
+constexpr std::chrono::milliseconds kAnswerPoll{10};
 // What a call that was cancelled may take to notice it.
 constexpr std::chrono::seconds kCancelGrace{1};
 // A live bus answers within milliseconds, however long the call it carries takes; one that leaves
@@ -50,6 +53,7 @@ struct OwnerWatch {
     std::unique_ptr<GDBusConnection, ObjectUnref> bus;
     bool noBus = false;                        // no address, or no connection to be had
     std::optional<Clock::time_point> askedAt;  // a question is out since then
+    Clock::time_point lastAsked;               // when the owner was last asked for
     bool answered = false;                     // an answer came since the wait last looked
     std::optional<std::string> owner;          // its unique name, or nothing when no one owns it
 };
@@ -91,7 +95,8 @@ bool Ask(const Watch& watch) {
     if (state.askedAt) return Clock::now() - *state.askedAt < kBusSilenceBound;
     if (state.noBus) return true;
     if (state.bus) {
-        state.askedAt = Clock::now();
+        if (Clock::now() - state.lastAsked < kOwnerCheckInterval) return true;
+        state.askedAt = state.lastAsked = Clock::now();
         g_dbus_connection_call(
             state.bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus",
             "org.freedesktop.DBus", "GetNameOwner", g_variant_new("(s)", "org.freedesktop.secrets"),
@@ -154,7 +159,8 @@ WaitEnd WaitFor(CallState& state, const Watch& watch) {
     std::optional<std::string> firstOwner;
     const auto done = [&state] { return state.done; };
     std::unique_lock lock(state.mutex);
-    while (!state.finished.wait_for(lock, kOwnerCheckInterval, done)) {
+    while (
+        !state.finished.wait_for(lock, watch->askedAt ? kAnswerPoll : kOwnerCheckInterval, done)) {
         lock.unlock();
         TakeAnswers(watch);
         bool gone = false;
