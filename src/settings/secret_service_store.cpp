@@ -92,7 +92,7 @@ constexpr char kStoreGoneCause[] = "it went away or stopped answering";
     Fail(what, error->message);
 }
 
-// The service with a session open, and the unique name of the process that opened it.
+// A connection to the service, and the unique name of the process that answers it.
 struct OpenService {
     std::shared_ptr<SecretService> service;
     std::string owner;
@@ -113,13 +113,14 @@ std::optional<std::string> CurrentOwner(SecretService* service, GCancellable* ca
     return name;
 }
 
-// kept while the process that opened its session still owns the name (a session belongs to the
-// service that opened it), else the service with a session of its own, newly negotiated.
+// kept while the process that answered it still owns the name (a session libsecret opened on it
+// belongs to that process), else a new connection. libsecret opens a session on it when a call
+// first needs one (the lookup of an entry that is there, a store), and keeps it with it.
 OpenService Open(const OpenService& kept, GCancellable* cancellable, GError** error) {
     if (kept.service && CurrentOwner(kept.service.get(), cancellable) == kept.owner) return kept;
     // Not the process's shared instance, which would be the kept one again.
-    SecretService* service = secret_service_open_sync(
-        SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, cancellable, error);
+    SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr,
+                                                      SECRET_SERVICE_NONE, cancellable, error);
     if (service == nullptr) return {};
     gchar* owner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service));
     OpenService opened{std::shared_ptr<SecretService>(service, g_object_unref),
