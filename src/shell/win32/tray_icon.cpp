@@ -12,7 +12,6 @@ namespace {
 constexpr wchar_t kWindowClass[] = L"TolvexTrayIcon";
 constexpr UINT kCallbackMessage = WM_APP + 1;
 constexpr UINT kIconId = 1;
-constexpr UINT_PTR kAddTimer = 1;
 
 }  // namespace
 
@@ -35,16 +34,13 @@ void TrayIcon::SetHint(const std::wstring& hint) { hint_ = hint; }
 void TrayIcon::Show() {
     if (shown_) return;
     shown_ = true;
-    // Added once the windows are on the screen: the shell answers the addition from another
-    // process, which would hold up the first paint of a window shown at the same time.
-    SetTimer(window_, kAddTimer, USER_TIMER_MINIMUM, nullptr);
+    Add();
 }
 
 void TrayIcon::Remove() {
     if (!shown_) return;
     shown_ = false;
     inTray_ = false;
-    KillTimer(window_, kAddTimer);
     NOTIFYICONDATAW data = Data(0);
     Shell_NotifyIconW(NIM_DELETE, &data);
 }
@@ -72,12 +68,6 @@ LRESULT TrayIcon::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
     // Without NIM_SETVERSION the mouse message is lParam itself.
     if (message == kCallbackMessage && lParam == WM_RBUTTONUP) {
         onRightButtonUp_();
-        return 0;
-    }
-    if (message == WM_TIMER && wParam == kAddTimer) {
-        KillTimer(window, kAddTimer);
-        // A new task bar may have taken it meanwhile.
-        if (!inTray_) Add();
         return 0;
     }
     if (message == taskbarCreated_ && shown_) {

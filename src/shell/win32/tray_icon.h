@@ -24,9 +24,9 @@ class TrayIcon {
 
     // Sets the tooltip that Show gives the icon, cut at 127 UTF-16 code units.
     void SetHint(const std::wstring& hint);
-    // Adds the icon once the thread's waiting messages and paints are done. When the shell does not
-    // take it (no notification area yet), nothing is reported: it is added when the shell announces
-    // a new task bar. Showing an icon that is shown already does nothing.
+    // Adds the icon. When the shell does not take it (no notification area yet), nothing is
+    // reported: it is added when the shell announces a new task bar. Showing an icon that is
+    // shown already does nothing.
     void Show();
     // Takes the icon out of the notification area at once.
     void Remove();
