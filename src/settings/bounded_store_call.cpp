@@ -42,8 +42,8 @@ struct CallState {
     const std::unique_ptr<GCancellable, ObjectUnref> cancellable{g_cancellable_new()};
 };
 
-// Who owns the Secret Service's name, asked once a call takes long over a connection of the
-// wait's own: the shared one may be the very thing the call is still setting up. Nothing here
+// Who owns the Secret Service's name, asked as a call begins over a connection of the wait's
+// own: the shared one may be the very thing the call is still setting up. Nothing here
 // blocks, so a stalled bus cannot hold the wait up: the answers come as callbacks when the waiting
 // thread runs the watch's main context, and each callback holds the watch, as its answer may come
 // after the wait has ended.
@@ -155,12 +155,17 @@ struct WaitEnd {
 
 WaitEnd WaitFor(CallState& state, const Watch& watch) {
     const auto deadline = Clock::now() + kLongestStoreWait;
-    // Seen once, the owner must stay; before that the bus may still be starting the service.
+    // Seen once, the owner must stay; before that the bus may still be starting the service. It
+    // is first asked for as the call begins: a service that died before a later first look
+    // would pass for one still being started, and the wait would last its whole bound.
     std::optional<std::string> firstOwner;
     const auto done = [&state] { return state.done; };
     std::unique_lock lock(state.mutex);
-    while (
-        !state.finished.wait_for(lock, watch->askedAt ? kAnswerPoll : kOwnerCheckInterval, done)) {
+    bool firstLook = true;
+    while (!(firstLook ? state.done
+                       : state.finished.wait_for(
+                             lock, watch->askedAt ? kAnswerPoll : kOwnerCheckInterval, done))) {
+        firstLook = false;
         lock.unlock();
         TakeAnswers(watch);
         bool gone = false;
