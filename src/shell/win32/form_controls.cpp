@@ -3,6 +3,7 @@
 #include "dpi_scale.h"
 #include "hidden_memo.h"
 #include "utf16_text.h"
+#include "window_class.h"
 
 namespace tolvex::shell::win32 {
 
@@ -50,7 +51,7 @@ Win32Control Win32ControlOf(ControlKind kind) {
 HWND CreateFormControl(HWND parent, const FormControl& control, int id) {
     const Win32Control made = Win32ControlOf(control.kind);
     const DWORD state = (control.visible ? WS_VISIBLE : 0) | (control.enabled ? 0 : WS_DISABLED);
-    return CreateWindowExW(
+    return CreateCheckedWindow(
         made.extendedStyle, made.windowClass, tolvex::win32::Utf8ToUtf16(control.text).c_str(),
         WS_CHILD | state | made.style, 0, 0, 0, 0, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);

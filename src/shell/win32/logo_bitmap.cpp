@@ -19,17 +19,21 @@ namespace tolvex::shell::win32 {
 
 namespace {
 
-// GDI+ from the first logo on, for the rest of the program: only the About window draws with it,
-// so a run that never opens that window never loads it.
-void StartGdiplus() {
+// GDI+, started by the first logo for the rest of the program: only the About window draws with
+// it, so a run that never opens that window never loads it. False when it cannot start.
+bool GdiplusStarted() {
     static const struct Session {
         ULONG_PTR token = 0;
+        bool started = false;
         Session() {
             const Gdiplus::GdiplusStartupInput input;
-            Gdiplus::GdiplusStartup(&token, &input, nullptr);
+            started = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
         }
-        ~Session() { Gdiplus::GdiplusShutdown(token); }
+        ~Session() {
+            if (started) Gdiplus::GdiplusShutdown(token);
+        }
     } session;
+    return session.started;
 }
 
 // The image drawn at width x height, smoothly; at its own size it is taken as it is.
@@ -60,6 +64,7 @@ HBITMAP BitmapOf(Gdiplus::Bitmap& image, int width, int height) {
 }  // namespace
 
 HBITMAP LoadLogoBitmap(HINSTANCE instance, UINT dpi) {
+    if (!GdiplusStarted()) return nullptr;
     HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(TOLVEX_LOGO_RESOURCE), RT_RCDATA);
     if (resource == nullptr) return nullptr;
     const DWORD size = SizeofResource(instance, resource);
@@ -70,7 +75,6 @@ HBITMAP LoadLogoBitmap(HINSTANCE instance, UINT dpi) {
     std::memcpy(GlobalLock(copy), bytes, size);
     GlobalUnlock(copy);
     IStream* stream = nullptr;
-    StartGdiplus();
     if (CreateStreamOnHGlobal(copy, TRUE, &stream) != S_OK) {
         GlobalFree(copy);
         return nullptr;
