@@ -155,17 +155,12 @@ struct WaitEnd {
 
 WaitEnd WaitFor(CallState& state, const Watch& watch) {
     const auto deadline = Clock::now() + kLongestStoreWait;
-    // Seen once, the owner must stay; before that the bus may still be starting the service. It
-    // is first asked for as the call begins: a service that died before a later first look
-    // would pass for one still being started, and the wait would last its whole bound.
+    // Seen once, the owner must stay; before that the bus may still be starting the service.
     std::optional<std::string> firstOwner;
     const auto done = [&state] { return state.done; };
     std::unique_lock lock(state.mutex);
-    bool firstLook = true;
-    while (!(firstLook ? state.done
-                       : state.finished.wait_for(
-                             lock, watch->askedAt ? kAnswerPoll : kOwnerCheckInterval, done))) {
-        firstLook = false;
+    while (
+        !state.finished.wait_for(lock, watch->askedAt ? kAnswerPoll : kOwnerCheckInterval, done)) {
         lock.unlock();
         TakeAnswers(watch);
         bool gone = false;
@@ -191,6 +186,13 @@ WaitEnd WaitFor(CallState& state, const Watch& watch) {
 
 CallEnd CallBounded(const std::function<void(GCancellable*)>& call) {
     const auto state = std::make_shared<CallState>();
+    const auto watch = std::make_shared<OwnerWatch>();
+    g_main_context_push_thread_default(watch->context.get());
+    // The first question goes out as the call begins: a service that died before a later first
+    // look would pass for one still being started, and the wait would last its whole bound. And
+    // before the call's thread starts, so that GDBus's types are set up by one thread alone:
+    // two threads setting them up at once can deadlock inside GLib.
+    Ask(watch);
     std::thread worker;
     try {
         worker = std::thread([state, call] {
@@ -202,11 +204,11 @@ CallEnd CallBounded(const std::function<void(GCancellable*)>& call) {
     } catch (const std::system_error&) {
         // No thread to be had: the call waits as long as libsecret does.
         call(state->cancellable.get());
+        CancelQuestion(watch);
+        g_main_context_pop_thread_default(watch->context.get());
         return CallEnd::Returned;
     }
 
-    const auto watch = std::make_shared<OwnerWatch>();
-    g_main_context_push_thread_default(watch->context.get());
     const WaitEnd end = WaitFor(*state, watch);
     // A silent bus never answers the question that is out; it is left to hold the watch.
     if (end.end != CallEnd::BusSilent) CancelQuestion(watch);
