@@ -129,12 +129,24 @@ OpenService Open(const OpenService& kept, GCancellable* cancellable, GError** er
     return opened;
 }
 
+// Whether the collection that a store goes to is locked, as no store that took the password
+// leaves it. Asks for no unlocking; a service that cannot tell counts as unlocked.
+bool DefaultCollectionLocked(SecretService* service, GCancellable* cancellable) {
+    SecretCollection* collection = secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, nullptr);
+    if (collection == nullptr) return false;
+    const bool locked = secret_collection_get_locked(collection) != FALSE;
+    g_object_unref(collection);
+    return locked;
+}
+
 // What a call to the service gave back. The call owns it, as it may outlive the wait for it.
 struct CallResult {
     CallEnd end = CallEnd::Returned;
     ErrorPtr error;
     ItemList items;
     OpenService service;
+    bool collectionLocked = false;
 };
 
 // Runs body as a CallBounded call; a call that was given up gives a cancelled error.
@@ -193,8 +205,18 @@ class SecretServiceStore final : public SecretStore {
                                           SECRET_COLLECTION_DEFAULT, label.c_str(), value.get(),
                                           cancellable, &error);
                 result.error.reset(error);
+                if (error == nullptr) {
+                    result.collectionLocked = DefaultCollectionLocked(service, cancellable);
+                }
             });
-        if (!stored->error) return;
+        if (!stored->error) {
+            // KeePassXC answers a store into a locked database whose unlock prompt the user
+            // dismissed as if it had stored.
+            if (stored->collectionLocked) {
+                Fail("Unable to store the password in", "the collection to hold it is locked");
+            }
+            return;
+        }
         if (NoStore(*stored) || NoUsableCollection(stored->error.get())) {
             throw SettingsFailure(kNoSecretStoreMessage);
         }
