@@ -179,9 +179,9 @@ void Tfmmain::LayOut(UINT dpi) {
     }
     // The area below the menu bar keeps the form's size whatever the real menu bar measures,
     // grown by what the taller controls add.
-    SetClientSize(handle_, Scaled(fmmain_form::kWindow.contentWidth, dpi),
-                  Scaled(fmmain_form::kWindow.contentHeight, dpi) +
-                      std::max(0, placedBottom - formBottom));
+    SetClientSize(
+        handle_, Scaled(fmmain_form::kWindow.contentWidth, dpi),
+        Scaled(fmmain_form::kWindow.contentHeight, dpi) + std::max(0, placedBottom - formBottom));
     WidenToCaption(StaticText6, linkFont_);
     InvalidateRect(handle_, nullptr, TRUE);
     if (oldFont != nullptr) DeleteObject(oldFont);

@@ -1,8 +1,8 @@
 // win32-caption-hook.dll: reads inside the client's own process what another process cannot:
-// the room a control's caption needs in the control's font (a font handle means nothing elsewhere) and a
-// window's own icons (Wine answers WM_GETICON from another process with nothing). win32-probe
-// hooks it into the client's thread and sends the window a registered message; the hook leaves
-// the answer in the window's property of the message's name.
+// the room a control's caption needs in the control's font (a font handle means nothing
+// elsewhere) and a window's own icons (Wine answers WM_GETICON from another process with
+// nothing). win32-probe hooks it into the client's thread and sends the window a registered
+// message; the hook leaves the answer in the window's property of the message's name.
 #include <windows.h>
 
 #include <algorithm>
