@@ -58,9 +58,10 @@ BrandingText "${PRODUCT} ${VERSION}"
 !insertmacro MUI_LANGUAGE "TradChinese"
 
 ; Each running copy of the installed program holds its executable open. Every main window (hidden
-; in the tray or not) whose process runs this folder's executable is asked once to close, the
-; ordinary way, which stores its settings first; a copy run from another folder (the zip) is
-; left alone, as its settings are its own. One that has not ended after 10 s stops the setup.
+; in the tray or not) whose process runs this folder's executable is asked to close, the
+; ordinary way, which stores its settings first; one at a time, as the copies share one settings
+; file. A copy run from another folder (the zip) is left alone, as its settings are its own. One
+; that has not ended 10 s after it was asked stops the setup.
 !macro CloseRunningClients un
   Function ${un}CloseRunningClients
     StrCpy $R0 "$INSTDIR\${EXE}"
@@ -69,10 +70,13 @@ BrandingText "${PRODUCT} ${VERSION}"
     ${If} $1 <> 0
       StrCpy $R0 $0
     ${EndIf}
-    StrCpy $R1 "|" ; the windows asked already, each between bars
-    StrCpy $R2 0
+    StrCpy $R1 "|" ; the windows asked, each between bars
+    StrCpy $R4 0 ; the window asked last
+    StrCpy $R2 0 ; the passes since
     ${Do}
-      StrCpy $R3 0 ; whether a copy of the installed program still runs
+      StrCpy $R3 0 ; whether a copy of the installed program runs
+      StrCpy $R5 0 ; a window of one not asked yet
+      StrCpy $R6 0 ; whether the window asked last is still there
       StrCpy $0 0
       ${Do}
         FindWindow $0 "Tfmmain" "" 0 $0
@@ -94,14 +98,22 @@ BrandingText "${PRODUCT} ${VERSION}"
           !else
             ${UnStrStr} $4 $R1 "|$0|"
           !endif
-          ${If} $4 == ""
-            System::Call 'user32::PostMessageW(p r0, i ${WM_CLOSE}, p 0, p 0)'
-            StrCpy $R1 "$R1$0|"
+          ${If} $0 == $R4
+            StrCpy $R6 1
+          ${ElseIf} $4 == ""
+            StrCpy $R5 $0
           ${EndIf}
         ${EndIf}
       ${Loop}
       ${If} $R3 == 0
         Return
+      ${EndIf}
+      ${If} $R6 == 0
+      ${AndIf} $R5 <> 0
+        System::Call 'user32::PostMessageW(p R5, i ${WM_CLOSE}, p 0, p 0)'
+        StrCpy $R1 "$R1$R5|"
+        StrCpy $R4 $R5
+        StrCpy $R2 0
       ${EndIf}
       Sleep 200
       IntOp $R2 $R2 + 1
