@@ -1,5 +1,7 @@
 #include "settings.h"
 
+#include <exception>
+
 #include "ini_prop_storage.h"
 
 namespace tolvex::settings {
@@ -37,18 +39,27 @@ void SaveSettings(const std::filesystem::path& executablePath, StoredSettings& v
     for (const TextKey& text : kTextKeys) {
         if (!(values.*text.keep)) Inifile.WriteString(text.key, values.*text.value);
     }
+    // A store that fails (a locked keyring, a bus that has gone) must not cost the file's later
+    // keys: they are written all the same, and the store's failure is the save's.
+    std::exception_ptr storeFailure;
     if (!values.keepStoredPass) {
-        if (!values.pass.empty()) {
-            store.Store(values.pass);
-            values.passFromStore = true;
-        } else if (values.passFromStore) {
-            store.Remove();
-            values.passFromStore = false;
+        try {
+            if (!values.pass.empty()) {
+                store.Store(values.pass);
+                values.passFromStore = true;
+            } else if (values.passFromStore) {
+                store.Remove();
+                values.passFromStore = false;
+            }
+        } catch (const SettingsFailure&) {
+            storeFailure = std::current_exception();
         }
-        // Every pass key goes: a second one further down would keep a password in the clear.
-        Inifile.RemoveAll(kPassKey);
+        // Every pass key goes once the store holds the password: a second one further down would
+        // keep it in the clear. While the store has not taken it, the file's copy stays.
+        if (!storeFailure) Inifile.RemoveAll(kPassKey);
     }
     if (!values.keepAutoupdate) Inifile.WriteString(kAutoupdateKey, values.autoupdate ? "1" : "0");
+    if (storeFailure) std::rethrow_exception(storeFailure);
 }
 
 }  // namespace tolvex::settings

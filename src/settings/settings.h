@@ -71,7 +71,8 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
 // (an empty one deletes the entry, when passFromStore tells that there is one the user saw) and
 // every pass key out of the file, then autoupdate "1" or "0". A key whose keep flag is set is
 // left out. A line break ends a value: what follows it is not written.
-// A failure stops the save at its step and keeps what the earlier steps wrote. Throws
+// A failure of the file stops the save at its step and keeps what the earlier steps wrote. A
+// failure of the store leaves the file's pass keys and goes on to autoupdate, then throws. Throws
 // SettingsFailure: "Unable to open file \"<path>\"", "Unable to create file \"<path>\"" or the
 // store's failure. Never writes the password into the file.
 void SaveSettings(const std::filesystem::path& executablePath, StoredSettings& values,

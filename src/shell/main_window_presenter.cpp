@@ -49,14 +49,19 @@ UpdateEffect EffectOf(update::UpdateOutcome outcome) {
 
 std::string KeepFirstLineOfInsert(const std::string& text, std::size_t& cursor) {
     std::string kept = text;
-    const std::size_t lineBreak = kept.find_first_of("\r\n");
-    if (lineBreak == std::string::npos) return kept;
-    // The text before the insert held no line break, so the first one lies in the inserted
-    // text, which ends at the cursor: the rest of the inserted text goes.
-    kept.erase(lineBreak, std::max(cursor, lineBreak + 1) - lineBreak);
-    cursor = lineBreak;
-    // A line break after the cursor cannot come from typing; none stays all the same.
-    std::erase_if(kept, [](char c) { return c == '\r' || c == '\n'; });
+    if (const std::size_t lineBreak = kept.find_first_of("\r\n"); lineBreak != std::string::npos) {
+        // The text before the insert held no line break, so the first one lies in the inserted
+        // text, which ends at the cursor: the rest of the inserted text goes.
+        kept.erase(lineBreak, std::max(cursor, lineBreak + 1) - lineBreak);
+        cursor = lineBreak;
+        // A line break after the cursor cannot come from typing; none stays all the same.
+        std::erase_if(kept, [](char c) { return c == '\r' || c == '\n'; });
+    }
+    // A NUL would be sent as %00 and written raw into the file: none stays, wherever it is.
+    const auto beforeCursor =
+        kept.begin() + static_cast<std::ptrdiff_t>(std::min(cursor, kept.size()));
+    cursor -= static_cast<std::size_t>(std::count(kept.begin(), beforeCursor, '\0'));
+    std::erase(kept, '\0');
     return kept;
 }
 

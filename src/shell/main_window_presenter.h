@@ -56,8 +56,8 @@ bool RunGuarded(Handler&& handler, Report&& report) noexcept {
 
 // What a single-line field holds after an insert (a paste, a drop) that left text with the
 // cursor at cursor: of the inserted text only its first line, as Windows' single-line edit keeps
-// it, so that no field ever holds a line break. Text without one is given back as it is, and
-// cursor moves to the end of what was kept.
+// it, and no NUL, so that no field ever holds a line break or a NUL. Text without either is given
+// back as it is; otherwise cursor moves to the end of what was kept of the insert.
 std::string KeepFirstLineOfInsert(const std::string& text, std::size_t& cursor);
 
 // The main window's behaviour, whatever toolkit draws it: every handler's sequence and rule,

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <algorithm>
+#include <boost/asio/error.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/write.hpp>
+#include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <chrono>
@@ -15,10 +18,16 @@ namespace tolvex::update {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// The most bytes a connection holds that no parser has taken: above what any reader of a
+// reply lets wait for the rest of a line, with room for a read.
+inline constexpr std::size_t kUnparsedLimit = 17 * 1024 * 1024;
+
 // One stream to the service, with the bytes read from it but not yet parsed. AsyncStream is
 // Beast's tcp_stream for the service, or an in-memory stream in tests; a stream with a clock of
 // its own (expires_at) gets each deadline, one without has none. Every operation blocks the
-// calling thread until it completes or its deadline passes.
+// calling thread until it completes or its deadline passes. A stream that always has bytes
+// ready completes each read before its clock is looked at, so an operation that starts after
+// the deadline fails with beast::error::timeout whatever the stream.
 template <class AsyncStream>
 class BasicConnection {
   public:
@@ -42,6 +51,7 @@ class BasicConnection {
 
     // The deadline of the operations that follow, until the next call.
     void ExpireAt(Deadline deadline) {
+        deadline_ = deadline;
         if constexpr (requires(AsyncStream & s) { s.expires_at(deadline); }) {
             stream_->expires_at(deadline);
         }
@@ -60,9 +70,10 @@ class BasicConnection {
     // (eof when the service has closed), or success; never throws.
     boost::system::error_code ReadSome() {
         constexpr std::size_t kChunk = 64 * 1024;
+        const std::size_t room = std::min(kChunk, buffer_.max_size() - buffer_.size());
         std::size_t received = 0;
         auto error = Await([&](auto handler) {
-            stream_->async_read_some(buffer_.prepare(kChunk),
+            stream_->async_read_some(buffer_.prepare(room),
                                      [&received, handler = std::move(handler)](
                                          boost::system::error_code e, std::size_t size) mutable {
                                          received = size;
@@ -80,6 +91,7 @@ class BasicConnection {
     // returns the error that it completed with.
     template <class Start>
     boost::system::error_code Await(Start start) {
+        if (Deadline::clock::now() >= deadline_) return boost::beast::error::timeout;
         boost::system::error_code result;
         start([&result](boost::system::error_code error, auto&&...) { result = error; });
         context_.restart();
@@ -90,8 +102,25 @@ class BasicConnection {
   private:
     boost::asio::io_context context_;
     std::optional<AsyncStream> stream_;
-    boost::beast::flat_buffer buffer_;
+    // Capped so that its growth by doubling never takes twice what the readers allow.
+    boost::beast::flat_buffer buffer_{kUnparsedLimit};
+    Deadline deadline_ = Deadline::max();
 };
+
+// Reads from connection until assembly has what it needs. assembly.Take(buffer) gets the bytes
+// received but not yet taken after every read and returns a result once it has one;
+// assembly.Closed(buffer) gives the result when the service closes first. Returns that result,
+// or the stream's error.
+template <class AsyncStream, class Assembly>
+boost::system::error_code ReadAssembled(BasicConnection<AsyncStream>& connection,
+                                        Assembly& assembly) {
+    while (true) {
+        if (auto result = assembly.Take(connection.Buffer())) return *result;
+        boost::system::error_code error = connection.ReadSome();
+        if (error == boost::asio::error::eof) return assembly.Closed(connection.Buffer());
+        if (error) return error;
+    }
+}
 
 // The one TCP connection to the service.
 class Connection : public BasicConnection<boost::beast::tcp_stream> {

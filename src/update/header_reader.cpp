@@ -75,20 +75,44 @@ std::optional<error_code> HeaderAssembly::Take(boost::beast::flat_buffer& raw) {
         unparsed_.replace(0, end, ParseableStatusLine(statusLine_));
         statusLineTaken_ = true;
     }
-    // Beast parses each complete line at once, so a bad status line fails as it arrives.
-    while (!unparsed_.empty()) {
+    const char* next = raw.size() != 0 ? static_cast<const char*>(raw.data().data()) : nullptr;
+    const bool lookingAhead = !ended_ && next != nullptr && StartsAField(*next);
+    if (lookingAhead) unparsed_.push_back(*next);
+    std::size_t offered = ended_ || lookingAhead ? unparsed_.size() : WholeFieldsEnd();
+    while (offered != 0) {
         error_code error;
-        std::size_t used = parser_.put(asio::buffer(unparsed_), error);
+        const std::size_t used = parser_.put(asio::buffer(unparsed_.data(), offered), error);
         unparsed_.erase(0, used);
+        offered -= used;
         if (error == http::error::need_more) break;
         if (error) return error;
         if (parser_.is_header_done()) return error_code{};
         if (used == 0) break;
     }
+    if (lookingAhead) unparsed_.pop_back();
     // The whole header is here and Beast still wants more: the status line is too short.
     if (ended_) return http::error::bad_version;
     if (raw.size() >= budget_) return http::error::header_limit;
     return std::nullopt;
+}
+
+bool HeaderAssembly::StartsAField(char c) {
+    return c != ' ' && c != '\t' && c != '\r' && c != '\n';
+}
+
+std::size_t HeaderAssembly::WholeFieldsEnd() const {
+    if (unparsed_.empty()) return 0;
+    // unparsed_ begins at a line's start; a line that begins with a space or a tab continues
+    // the one before it. The status line never continues, and Beast takes it whole.
+    const std::size_t firstFieldAt = parser_.got_some() ? 0 : unparsed_.find("\r\n") + 2;
+    for (std::size_t lineEnd = unparsed_.size(); lineEnd > firstFieldAt;) {
+        const std::size_t lineStart = unparsed_.rfind("\r\n", lineEnd - 3);
+        const std::size_t at = lineStart == std::string::npos ? 0 : lineStart + 2;
+        if (at < firstFieldAt) break;
+        if (StartsAField(unparsed_[at])) return at + 1;
+        lineEnd = at;
+    }
+    return parser_.got_some() ? 0 : std::min(firstFieldAt, unparsed_.size());
 }
 
 error_code HeaderAssembly::Closed(const boost::beast::flat_buffer& raw) const {

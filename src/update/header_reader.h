@@ -1,6 +1,5 @@
 #pragma once
 
-#include <boost/asio/error.hpp>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,6 +33,16 @@ class HeaderAssembly {
     error_code Closed(const boost::beast::flat_buffer& raw) const;
 
   private:
+    // Beast can tell that a field is complete only once it sees the first byte of the next
+    // line (a space or a tab there continues the field), and once it has had to wait in the
+    // middle of a field it judges nothing more until the whole header is there. So that a
+    // reply fails alike however its bytes arrive, Beast is given the status line as soon as it
+    // is complete and each field once the next field's first byte is here, with that byte.
+    static bool StartsAField(char c);
+    // How much of unparsed_ Beast may see when no such byte has arrived after it: up to the
+    // first byte of its last field that begins a line.
+    std::size_t WholeFieldsEnd() const;
+
     ReplyParser& parser_;
     std::string& statusLine_;
     std::string unparsed_;
@@ -55,12 +64,7 @@ template <class AsyncStream>
 boost::system::error_code ReadHeader(BasicConnection<AsyncStream>& connection, ReplyParser& parser,
                                      std::string& statusLine) {
     HeaderAssembly assembly(parser, statusLine);
-    while (true) {
-        if (auto result = assembly.Take(connection.Buffer())) return *result;
-        boost::system::error_code error = connection.ReadSome();
-        if (error == boost::asio::error::eof) return assembly.Closed(connection.Buffer());
-        if (error) return error;
-    }
+    return ReadAssembled(connection, assembly);
 }
 
 }  // namespace tolvex::update

@@ -17,6 +17,9 @@ void ReplyParser::on_response_impl(int code, string_view, int, error_code&) {
 
 void ReplyParser::on_field_impl(boost::beast::http::field, string_view name, string_view value,
                                 error_code&) {
+    // A trailer's fields come after the body, when nothing reads them any more; kept, the
+    // many short ones that the body's limit allows would take many times its size.
+    if (is_header_done()) return;
     fields_.push_back({std::string(name), std::string(value)});
 }
 

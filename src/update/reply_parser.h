@@ -19,6 +19,7 @@ class ReplyParser : public boost::beast::http::basic_parser<false> {
     };
 
     unsigned Status() const { return status_; }
+    // The header's fields; a trailer's are not kept.
     const std::vector<Field>& Fields() const { return fields_; }
     // The value of the first field called name (any letter case), or empty when there is none.
     std::string_view Value(std::string_view name) const;

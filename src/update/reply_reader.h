@@ -1,20 +1,17 @@
 #pragma once
 
-#include <boost/beast/http/read.hpp>
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "body_reader.h"
 #include "connection.h"
 #include "header_reader.h"
 #include "reply_parser.h"
 #include "update_client.h"
 
 namespace tolvex::update {
-
-// The largest reply body read; a larger one fails instead of exhausting memory.
-inline constexpr std::size_t kBodyLimit = 16 * 1024 * 1024;
 
 // One final reply, read whole. statusLine is as received, without its line end, in UTF-8.
 struct Reply {
@@ -53,7 +50,8 @@ Reply Finish(ReplyParser& parser, const std::string& statusLine);
 // is read, and reads the body as its framing says. Returns any status; judging it is the
 // caller's. Throws ClosedBeforeReply when nothing arrived, and ExchangeFailure for a status
 // line without a readable code (its message that line), a close before the reply is complete,
-// a stream error, the deadline, a malformed reply or a body above kBodyLimit. After a throw
+// a stream error, the deadline (over the whole reply, interim replies included), a malformed
+// reply or a body above kBodyLimit. After a throw
 // the connection is in no state to be reused.
 template <class AsyncStream>
 Reply ReadReply(BasicConnection<AsyncStream>& connection, Deadline deadline,
@@ -75,11 +73,9 @@ Reply ReadReply(BasicConnection<AsyncStream>& connection, Deadline deadline,
 
     reply_steps::HandOverSetCookies(*parser, onSetCookie);
     if (!parser->is_done()) {
-        auto error = connection.Await([&](auto handler) {
-            boost::beast::http::async_read(connection.Stream(), connection.Buffer(), *parser,
-                                           std::move(handler));
-        });
-        if (error) throw ExchangeFailure(ExchangeErrorMessage(error));
+        if (auto error = ReadBody(connection, *parser)) {
+            throw ExchangeFailure(ExchangeErrorMessage(error));
+        }
     }
     return reply_steps::Finish(*parser, statusLine);
 }

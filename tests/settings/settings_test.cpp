@@ -183,9 +183,10 @@ TEST_F(Settings, LockedEntryIsLeftAloneUntilThePasswordIsChanged) {
                      "Unable to store the password in the secret store: Cannot create an item in "
                      "a locked collection");
     }
-    // The first three steps stay written; the pass key and the flag are not touched.
+    // Every key of the file is written all the same; the pass key stays while the store has not
+    // taken the password.
     EXPECT_EQ(ReadFile(ini_),
-              "[tolvex]\r\nuserdomain=host\r\npass=file secret\r\nautoupdate=0\r\n"
+              "[tolvex]\r\nuserdomain=host\r\npass=file secret\r\nautoupdate=1\r\n"
               "maindomain=tolvex.example\r\naccount=me\r\n");
 
     testing::UnlockDefaultCollection();
@@ -231,13 +232,13 @@ TEST_P(UnreachableStore, SaveGoesThroughUnlessAPasswordWouldBeLost) {
               "[tolvex]\r\npass=file secret\r\nautoupdate=1\r\nuserdomain=host\r\n"
               "maindomain=tolvex.example\r\naccount=me\r\n");
 
-    result = Probe({"save", exe_, "host", kParentDomain, "me", "new secret", "0"});
+    result = Probe({"save", exe_, "host2", kParentDomain, "me", "new secret", "0"});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.output, std::string(kNoSecretStoreMessage) + "\n");
     EXPECT_EQ(ReadFile(ini_),
-              "[tolvex]\r\npass=file secret\r\nautoupdate=1\r\nuserdomain=host\r\n"
+              "[tolvex]\r\npass=file secret\r\nautoupdate=0\r\nuserdomain=host2\r\n"
               "maindomain=tolvex.example\r\naccount=me\r\n")
-        << "the typed password must not land in the file, nor the later keys be written";
+        << "the typed password must not land in the file, and every other key is written";
 
     // Emptied by the user: nothing to keep, so the file's copy goes and closing works.
     result = Probe({"save", exe_, "host", kParentDomain, "me", "", "0"});

@@ -313,12 +313,16 @@ TEST_F(PresenterTest, SessionEndStoresQuietlyAndEndsTheLoop) {
 TEST_F(PresenterTest, SessionEndWhoseStoreFailsEndsWithoutADialog) {
     settings::testing::WriteFile(dir_ / "tolvex.ini", "[tolvex]\r\naccount=old\r\n");
     FillFields();
+    view_.checked = true;
     store_.SetLocked(true);
     Presenter().SessionEnd();
     EXPECT_TRUE(view_.dialogs.empty());
     EXPECT_EQ(view_.quitCode, 0);
-    // The steps before the password's are stored; the stored password stays.
-    EXPECT_EQ(Ini(), "[tolvex]\r\naccount=me\r\nuserdomain=host\r\nmaindomain=parent.example\r\n");
+    // Every key of the file is stored, the ticked box after the password's step too; the stored
+    // password stays.
+    EXPECT_EQ(Ini(),
+              "[tolvex]\r\naccount=me\r\nuserdomain=host\r\nmaindomain=parent.example\r\n"
+              "autoupdate=1\r\n");
 }
 
 struct InsertCase {
@@ -346,6 +350,10 @@ const InsertCase kInsertCases[] = {
     {"PastedInTheMiddle", "[xevil\r\n[other]\r\ny]", 18, "[xevil]", 6},
     {"LoneCr", "a\rb", 3, "a", 1},
     {"LineBreakFirst", "pre\nsecond line post", 15, "pre post", 3},
+    // A NUL would be sent as %00 and written raw into the file.
+    {"Nul", std::string("ab\0cd", 5), 5, "abcd", 4},
+    {"NulAfterLineBreak", std::string("ab\ncd\0e", 8), 8, "ab", 2},
+    {"NulAfterTheCursor", std::string("xy\0z", 4), 1, "xyz", 1},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, KeepFirstLine, ::testing::ValuesIn(kInsertCases),

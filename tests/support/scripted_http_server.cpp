@@ -25,6 +25,11 @@ ConnectionScript& ConnectionScript::Trickle(std::string bytes, std::chrono::mill
     return *this;
 }
 
+ConnectionScript& ConnectionScript::SendWithoutEnd(std::string bytes) {
+    steps_.push_back({Step::Kind::SendWithoutEnd, std::move(bytes), {}});
+    return *this;
+}
+
 ConnectionScript& ConnectionScript::Close() {
     steps_.push_back({Step::Kind::Close, {}, {}});
     return *this;
@@ -179,6 +184,9 @@ void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script)
                     open = Pause(step.interval) && SendAll(socket, &byte, 1);
                     if (!open) break;
                 }
+                break;
+            case Kind::SendWithoutEnd:
+                while (open) open = SendAll(socket, step.bytes.data(), step.bytes.size());
                 break;
             case Kind::Close:
                 ShutdownSending(socket);

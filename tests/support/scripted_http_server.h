@@ -29,6 +29,9 @@ class ConnectionScript {
     ConnectionScript& Pause(std::chrono::milliseconds interval);
     // Sends the bytes one at a time, waiting `interval` before each.
     ConnectionScript& Trickle(std::string bytes, std::chrono::milliseconds interval);
+    // Sends the bytes again and again, as fast as the client reads them, until it closes the
+    // connection: a reply that never ends.
+    ConnectionScript& SendWithoutEnd(std::string bytes);
     // Closes the connection gracefully (FIN) and ends the script.
     ConnectionScript& Close();
     // Closes with SO_LINGER 0, so the client sees a reset (RST), and ends the script.
@@ -38,7 +41,16 @@ class ConnectionScript {
     ConnectionScript& AnswerEveryRequest(std::string bytes);
 
     struct Step {
-        enum class Kind { ReadRequest, Send, Pause, Trickle, Close, Reset, AnswerEveryRequest };
+        enum class Kind {
+            ReadRequest,
+            Send,
+            Pause,
+            Trickle,
+            SendWithoutEnd,
+            Close,
+            Reset,
+            AnswerEveryRequest
+        };
         Kind kind;
         std::string bytes;
         std::chrono::milliseconds interval{0};

@@ -171,6 +171,32 @@ const std::vector<FailureCase>& FailureCases() {
         // The last byte that makes the header too long arrives in a read of its own.
         FailureCase{"HeaderOneByteOverOneMiB", OkWithHeaderOf(kOneMiB + 1, ""), Ending::Hold,
                     "The reply's header is larger than 1 MiB.", kOneMiB - 1},
+        // The framing of a chunked body counts toward the body's limit, every line of it.
+        FailureCase{"ChunkExtensionOverTheLimit",
+                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;e=" +
+                        std::string(16 * kOneMiB, 'x'),
+                    Ending::Hold, "The reply is larger than 16 MiB."},
+        FailureCase{"TrailerOverTheLimit",
+                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1\r\na\r\n0\r\nX-T: " +
+                        std::string(16 * kOneMiB, 'x'),
+                    Ending::Hold, "The reply is larger than 16 MiB."},
+        FailureCase{"ChunkFramingOverTheLimit",
+                    "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffe\r\n" +
+                        std::string(16 * kOneMiB - 2, 'x') + "\r\n0\r\n\r\n",
+                    Ending::Hold, "The reply is larger than 16 MiB."},
+        // A malformed field fails alike wherever the reply is split, also when the rest of the
+        // header never comes.
+        FailureCase{"BadFieldThenSilence", "HTTP/1.1 200 OK\r\nX-A: 1\r\nBad\x01: x\r\nX-B: 2\r\n",
+                    Ending::Hold, "Malformed reply from the service: bad field."},
+        FailureCase{"BadFieldThenClose", "HTTP/1.1 200 OK\r\nX-A: 1\r\nBad\x01: x\r\nX-B: 2\r\n",
+                    Ending::Close, "Malformed reply from the service: bad field."},
+        FailureCase{"BadFieldValueThenReset",
+                    "HTTP/1.1 200 OK\r\nX-A: 1\r\nX-Bad: a\x01b\r\nX-B: 2\r\n", Ending::Reset,
+                    "Malformed reply from the service: bad value."},
+        FailureCase{"FoldedFieldThenSilence", "HTTP/1.1 200 OK\r\nX-A: 1\r\n  more\r\n",
+                    Ending::Hold, "Read timed out."},
+        FailureCase{"BadStatusLineThenSilence", "HTTP/1.1 200 O\x7FK\r\nX-A: 1\r\n", Ending::Hold,
+                    "HTTP/1.1 200 O\x7FK"},
         FailureCase{"BadChunkSize", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n",
                     Ending::Hold, "Malformed reply from the service: bad chunk."},
         FailureCase{"NeverAnswers", "", Ending::Hold, "Read timed out."},

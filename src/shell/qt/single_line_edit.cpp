@@ -8,7 +8,10 @@ namespace tolvex::shell::qt {
 
 void KeepSingleLine(QLineEdit& edit) {
     QObject::connect(&edit, &QLineEdit::textEdited, &edit, [&edit](const QString& text) {
-        if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n'))) return;
+        if (!text.contains(QLatin1Char('\r')) && !text.contains(QLatin1Char('\n')) &&
+            !text.contains(QChar(QChar::Null))) {
+            return;
+        }
         // The rule works on UTF-8 bytes, the cursor on UTF-16 units.
         std::size_t cursor =
             static_cast<std::size_t>(text.left(edit.cursorPosition()).toUtf8().size());
