@@ -84,21 +84,20 @@ bool CallBounded(const std::function<void(GCancellable*)>& call) {
         return true;
     }
 
-    // A connection of the wait's own, made once the call takes long: the shared one may be the
-    // very thing the call is still setting up, and nothing may hold the wait up.
-    std::unique_ptr<GDBusConnection, ObjectUnref> bus;
-    bool busTried = false;
+    // A connection of the wait's own: the shared one may be the very thing the call is still
+    // setting up, and nothing may hold the wait up.
+    const std::unique_ptr<GDBusConnection, ObjectUnref> bus(PrivateSessionBus());
     const auto deadline = std::chrono::steady_clock::now() + kLongestStoreWait;
-    // Seen once, the owner must stay; before that the bus may still be starting the service.
+    // Seen once, the owner must stay; before that the bus may still be starting the service. It
+    // is first asked for as the call begins: a service that died before a later first look
+    // would pass for one still being started, and the wait would last its whole bound.
     std::optional<std::string> firstOwner;
     const auto done = [&state] { return state->done; };
     std::unique_lock lock(state->mutex);
-    while (!state->finished.wait_for(lock, kOwnerCheckInterval, done)) {
+    bool firstLook = true;
+    while (!(firstLook ? state->done : state->finished.wait_for(lock, kOwnerCheckInterval, done))) {
+        firstLook = false;
         lock.unlock();
-        if (!busTried) {
-            busTried = true;
-            bus.reset(PrivateSessionBus());
-        }
         const std::optional<std::string> owner = SecretServiceOwner(bus.get());
         if (!firstOwner) firstOwner = owner;
         const bool gone = firstOwner && owner != firstOwner;

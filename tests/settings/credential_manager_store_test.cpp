@@ -26,6 +26,15 @@ std::optional<std::string> SystemLookup() {
     return blob;
 }
 
+// How the system keeps that entry: for this machine alone, or roaming with the user.
+DWORD SystemPersistence() {
+    CREDENTIALW* credential = nullptr;
+    if (!::CredReadW(L"tolvex/pass/tests.example", CRED_TYPE_GENERIC, 0, &credential)) return 0;
+    const DWORD persist = credential->Persist;
+    ::CredFree(credential);
+    return persist;
+}
+
 // Every test starts and ends with no entry, as the program's user would.
 class CredentialManagerStore : public ::testing::Test {
   protected:
@@ -47,6 +56,8 @@ TEST_F(CredentialManagerStore, StoresReplacesAndRemovesTheOneEntry) {
     store_->Store("pässwörd 密碼");
     EXPECT_EQ(Found(), "pässwörd 密碼");
     EXPECT_EQ(SystemLookup(), "pässwörd 密碼");
+    EXPECT_EQ(SystemPersistence(), static_cast<DWORD>(CRED_PERSIST_LOCAL_MACHINE))
+        << "the password would roam to the user's other machines";
 
     store_->Store("second");
     EXPECT_EQ(SystemLookup(), "second");

@@ -151,6 +151,8 @@ const RewriteCase kRewriteCases[] = {
      {},
      "; top\r\nmore junk\r\n;second\r\n[tolvex]\r\naccount=me\r\n"},
     {"LinesBeforeSectionWithoutCommentDropped", "junk=1\r\n[tolvex]\r\n", {}, "[tolvex]\r\n"},
+    // Only ';' begins a comment: a '#' line is an entry like any other.
+    {"HashIsNoComment", "# top\r\n[tolvex]\r\n#key = value\r\n", {}, "[tolvex]\r\n#key=value\r\n"},
     {"SectionAppendedRightAfterTopComments",
      "; top\r\n",
      {{"account", "me"}},

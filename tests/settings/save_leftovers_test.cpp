@@ -58,10 +58,13 @@ TEST(SaveLeftovers, NextSaveRemovesOnlyAbandonedTemporaryFiles) {
     for (const std::string& name : kept) WriteFile(dir / name, "not ours");
     WriteFile(dir / ".tolvex.ini.000000042", "killed");
     WriteFile(dir / ".tolvex.ini.987654321", "killed");
-    const HeldAsSaving inProgress(dir / ".tolvex.ini.555555555");
+    {
+        const HeldAsSaving inProgress(dir / ".tolvex.ini.555555555");
+        IniPropStorage{dir / "tolvex.ini", "tolvex"}.WriteString("account", "me");
+    }
 
-    IniPropStorage{dir / "tolvex.ini", "tolvex"}.WriteString("account", "me");
-
+    // Listed once the save in progress has let its file go: one that the cleanup had opened
+    // for deletion would be gone only then.
     EXPECT_EQ(ListDirectory(dir.Path()),
               ".Tolvex.ini.123456789 .other.ini.123456789 .tolvex.ini.12345678 "
               ".tolvex.ini.1234567890 .tolvex.ini.12345678x .tolvex.ini.555555555 "

@@ -111,11 +111,14 @@ class FakeView : public MainWindowView {
 class PresenterTest : public ::testing::Test {
   protected:
     // A presenter whose settings file lies in the test's directory, or in folder inside it.
-    MainWindowPresenter& Presenter(const std::string& folder = "") {
+    // Its secret store shares store_'s entry unless another is given.
+    MainWindowPresenter& Presenter(const std::string& folder = "",
+                                   std::unique_ptr<settings::SecretStore> secretStore = nullptr) {
         ShellSetup setup;
         setup.executablePath =
             folder.empty() ? dir_ / "tolvex-client" : dir_ / folder / "tolvex-client";
-        setup.secretStore = std::make_unique<MemorySecretStore>(store_);
+        setup.secretStore =
+            secretStore ? std::move(secretStore) : std::make_unique<MemorySecretStore>(store_);
         setup.parentDomain = "parent.example";
         setup.exchange = {"127.0.0.1", server_.Port()};
         setup.clock = [] { return update::LocalDateTime{2026, 12, 22, 5, 7}; };
@@ -255,7 +258,7 @@ class AfterAFailedLoad : public PresenterTest,
 
 constexpr char kStoredFile[] =
     "[tolvex]\r\nuserdomain=host\r\nmaindomain=other.example\r\naccount=me\r\n"
-    "autoupdate=1\r\n";
+    "pass=in the file\r\nautoupdate=0\r\n";
 
 TEST_P(AfterAFailedLoad, ClosingStoresOnlyWhatTheUserTyped) {
     store_.Store("stored");
@@ -283,19 +286,85 @@ const FailedLoadCase kFailedLoadCases[] = {
      "stored"},
     {"AccountTyped", [](auto& fields) { fields.account = "new"; },
      "[tolvex]\r\nuserdomain=host\r\nmaindomain=other.example\r\naccount=new\r\n"
-     "autoupdate=1\r\n",
+     "pass=in the file\r\nautoupdate=0\r\n",
      "stored"},
     {"ParentDomainEmptiedAndBoxTicked",
      [](auto& fields) {
          fields.maindomain = "";
          fields.autoupdate = true;
      },
-     "[tolvex]\r\nuserdomain=host\r\naccount=me\r\nautoupdate=1\r\n", "stored"},
-    {"PasswordTyped", [](auto& fields) { fields.pass = "typed"; }, kStoredFile, "typed"},
+     "[tolvex]\r\nuserdomain=host\r\naccount=me\r\npass=in the file\r\nautoupdate=1\r\n", "stored"},
+    {"PasswordTyped", [](auto& fields) { fields.pass = "typed"; },
+     "[tolvex]\r\nuserdomain=host\r\nmaindomain=other.example\r\naccount=me\r\n"
+     "autoupdate=0\r\n",
+     "typed"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, AfterAFailedLoad, ::testing::ValuesIn(kFailedLoadCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// With nothing typed, a close after a failed load writes nothing, so a file that is still
+// unreadable cannot hold the window open.
+TEST_F(PresenterTest, AfterAFailedLoadAnUntouchedCloseNeedsNoFile) {
+    std::filesystem::create_directory(dir_ / "tolvex.ini");
+    view_.fields = {{"cb_maindomain", "parent.example"}};
+    Presenter().FormCreate();
+    ASSERT_EQ(view_.dialogs.size(), 1u) << "the load did not fail";
+    EXPECT_TRUE(presenter_->CloseQuery());
+    EXPECT_EQ(view_.dialogs.size(), 1u) << view_.log.back();
+}
+
+// Emptying the password field and closing deletes the password that the store holds, however it
+// came there, so that it is not back at the next start.
+class EmptyingThePassword : public PresenterTest {
+  protected:
+    void EmptyAndClose() {
+        ASSERT_EQ(store_.Lookup().result, settings::SecretLookup::Result::Found);
+        view_.fields["ed_pass"] = "";
+        EXPECT_TRUE(presenter_->CloseQuery());
+        EXPECT_EQ(store_.Lookup().result, settings::SecretLookup::Result::NoEntry);
+    }
+};
+
+TEST_F(EmptyingThePassword, DeletesTheOneReadAtStart) {
+    store_.Store("stored");
+    Presenter().FormCreate();
+    EXPECT_EQ(view_.fields["ed_pass"], "stored");
+    EmptyAndClose();
+}
+
+// A save that does not end the program, as the session manager's before a log-out that is then
+// cancelled.
+TEST_F(EmptyingThePassword, DeletesTheOneAQuietSaveStored) {
+    Presenter().FormCreate();
+    view_.fields["ed_pass"] = "typed";
+    presenter_->StoreQuietly();
+    EmptyAndClose();
+}
+
+// The store takes the password, and then the settings file can no longer be written.
+class StoreThatBreaksTheFile : public MemorySecretStore {
+  public:
+    StoreThatBreaksTheFile(const MemorySecretStore& shared, std::filesystem::path file)
+        : MemorySecretStore(shared), file_(std::move(file)) {}
+    void Store(const std::string& password) override {
+        MemorySecretStore::Store(password);
+        std::filesystem::remove(file_);
+        std::filesystem::create_directory(file_);
+    }
+
+  private:
+    std::filesystem::path file_;
+};
+
+TEST_F(EmptyingThePassword, DeletesTheOneACloseStoredBeforeItFailed) {
+    Presenter("", std::make_unique<StoreThatBreaksTheFile>(store_, dir_ / "tolvex.ini"))
+        .FormCreate();
+    view_.fields["ed_pass"] = "typed";
+    EXPECT_FALSE(presenter_->CloseQuery());
+    std::filesystem::remove(dir_ / "tolvex.ini");
+    EmptyAndClose();
+}
 
 // At the session's end nothing may wait for the user: the fields are stored without a dialog,
 // and a store that fails ends the program all the same.
