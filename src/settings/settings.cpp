@@ -18,34 +18,37 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
                             const std::string& parentDomain, SecretStore& store) {
     const IniPropStorage Inifile = SettingsFileBeside(executablePath);
     StoredSettings values;
-    for (const TextKey& text : kTextKeys) {
-        values.*text.value =
-            Inifile.ReadString(text.key, text.absentIsParentDomain ? parentDomain : "");
+    for (std::size_t i = 0; i < std::size(kTextKeys); ++i) {
+        values.texts[i].loaded = Inifile.ReadString(
+            kTextKeys[i].key, kTextKeys[i].absentIsParentDomain ? parentDomain : "");
     }
     // A pass key in the file still serves when the store has no entry or cannot be read; the
     // next save moves the password into the store.
     const SecretLookup stored = store.Lookup();
-    values.pass = stored.result == SecretLookup::Result::Found ? stored.password
-                                                               : Inifile.ReadString(kPassKey, "");
-    values.keepStoredPass = stored.result == SecretLookup::Result::Unreadable;
+    values.pass.loaded = stored.result == SecretLookup::Result::Found
+                             ? stored.password
+                             : Inifile.ReadString(kPassKey, "");
+    values.pass.unread = stored.result == SecretLookup::Result::Unreadable;
     values.passFromStore = stored.result == SecretLookup::Result::Found;
-    values.autoupdate = Inifile.ReadString(kAutoupdateKey, "0") != "0";
+    values.autoupdate.loaded = Inifile.ReadString(kAutoupdateKey, "0") != "0";
     return values;
 }
 
 void SaveSettings(const std::filesystem::path& executablePath, StoredSettings& values,
                   SecretStore& store) {
     const IniPropStorage Inifile = SettingsFileBeside(executablePath);
-    for (const TextKey& text : kTextKeys) {
-        if (!(values.*text.keep)) Inifile.WriteString(text.key, values.*text.value);
+    for (std::size_t i = 0; i < std::size(kTextKeys); ++i) {
+        if (values.texts[i].Written())
+            Inifile.WriteString(kTextKeys[i].key, values.texts[i].Current());
     }
     // A store that fails (a locked keyring, a bus that has gone) must not cost the file's later
     // keys: they are written all the same, and the store's failure is the save's.
     std::exception_ptr storeFailure;
-    if (!values.keepStoredPass) {
+    if (values.pass.Written()) {
+        const std::string& pass = values.pass.Current();
         try {
-            if (!values.pass.empty()) {
-                store.Store(values.pass);
+            if (!pass.empty()) {
+                store.Store(pass);
                 values.passFromStore = true;
             } else if (values.passFromStore) {
                 store.Remove();
@@ -58,7 +61,9 @@ void SaveSettings(const std::filesystem::path& executablePath, StoredSettings& v
         // keep it in the clear. While the store has not taken it, the file's copy stays.
         if (!storeFailure) Inifile.RemoveAll(kPassKey);
     }
-    if (!values.keepAutoupdate) Inifile.WriteString(kAutoupdateKey, values.autoupdate ? "1" : "0");
+    if (values.autoupdate.Written()) {
+        Inifile.WriteString(kAutoupdateKey, values.autoupdate.Current() ? "1" : "0");
+    }
     if (storeFailure) std::rethrow_exception(storeFailure);
 }
 

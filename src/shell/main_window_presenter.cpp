@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "fmmain_form.h"
+#include "lookup_ahead_store.h"
 
 namespace tolvex::shell {
 
@@ -28,6 +29,22 @@ constexpr bool EveryFieldHasAControl() {
     return true;
 }
 static_assert(EveryFieldHasAControl(), "a field of kTextFields names no text control of fmmain.ui");
+
+constexpr bool EveryFieldHasAKey() {
+    for (const TextField& field : kTextFields) {
+        if (field.key != settings::kPassKey &&
+            settings::StoredSettings::TextIndex(field.key) == std::size(settings::kTextKeys)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(EveryFieldHasAKey(), "a field of kTextFields names no settings key");
+
+settings::StoredValue<std::string>& ValueOf(settings::StoredSettings& values,
+                                            const TextField& field) {
+    return field.key == settings::kPassKey ? values.pass : values.Text(field.key);
+}
 
 }  // namespace
 
@@ -65,60 +82,62 @@ std::string KeepFirstLineOfInsert(const std::string& text, std::size_t& cursor) 
     return kept;
 }
 
-MainWindowPresenter::MainWindowPresenter(MainWindowView& view, ShellSetup setup)
+MainWindowPresenter::MainWindowPresenter(MainWindowView& view, ShellSetup setup,
+                                         std::span<const TextField> fields)
     : view_(view),
       executablePath_(std::move(setup.executablePath)),
-      secretStore_(std::move(setup.secretStore)),
+      secretStore_(std::make_unique<LookupAheadStore>(std::move(setup.secretStore))),
       parentDomain_(std::move(setup.parentDomain)),
+      fields_(fields),
+      shown_(fields.size()),
       registrationPage_(RegistrationPageUrl(setup.exchange)),
       autoUpdateInterval_(setup.autoUpdateInterval),
       IdHTTP(std::move(setup.exchange), std::move(setup.clock), std::move(setup.timeStampFormat)) {}
 
-std::string MainWindowPresenter::LinkCaption() const {
-    return texts::kLinkCaptionStart + parentDomain_;
-}
-
 void MainWindowPresenter::FormCreate() {
-    bool autoupdate = false;
-    Guard([&] {
-        const settings::StoredSettings loaded = LoadSettings();
-        for (const TextField& field : kTextFields) {
-            view_.SetFieldText(field.control, loaded.*field.value);
+    FormSetup form{parentDomain_,
+                   texts::kLinkCaptionStart + parentDomain_,
+                   {},
+                   fmmain_form::ed_userdomain.name};
+    for (const TextField& field : fields_) form.fields.push_back(field.control);
+    view_.SetUpForm(form);
+    const bool loaded = Guard([&] {
+        LoadSettings();
+        for (const TextField& field : fields_) {
+            view_.SetFieldText(field.control, ValueOf(loaded_, field).loaded);
         }
-        autoupdate = loaded.autoupdate;
     });
+    // After a failed load, what the fields were built with.
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        shown_[i] = view_.FieldText(fields_[i].control);
+    const bool autoupdate = loaded && loaded_.autoupdate.loaded;
     view_.SetAutoUpdateChecked(autoupdate);
     Guard([&] { SetTimerOn(autoupdate); });
     // Now, or once a tray is there.
     view_.ShowTrayIcon(texts::kApplicationTitle);
 }
 
-settings::StoredSettings MainWindowPresenter::LoadSettings() {
+void MainWindowPresenter::LoadSettings() {
     try {
         loaded_ = settings::LoadSettings(executablePath_, parentDomain_, *secretStore_);
     } catch (const settings::SettingsFailure&) {
         // Nothing was read: what the fields hold is no stored value, and writing it back would
         // wipe the file's keys and delete the stored password.
         loaded_ = {};
-        loaded_.maindomain = parentDomain_;
-        for (const settings::TextKey& text : settings::kTextKeys) loaded_.*text.keep = true;
-        loaded_.keepStoredPass = true;
-        loaded_.keepAutoupdate = true;
+        for (auto& text : loaded_.texts) text.unread = true;
+        loaded_.pass.unread = loaded_.autoupdate.unread = true;
         throw;
     }
-    return loaded_;
 }
 
 void MainWindowPresenter::FormClose() {
-    settings::StoredSettings values = FieldValues();
-    // A value the user changed is stored; one that still holds what loading gave it in place of
-    // a value it could not read is left as it is stored.
-    for (const settings::TextKey& text : settings::kTextKeys) {
-        values.*text.keep = loaded_.*text.keep && values.*text.value == loaded_.*text.value;
+    settings::StoredSettings values = loaded_;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        std::string text = view_.FieldText(fields_[i].control);
+        if (text != shown_[i]) ValueOf(values, fields_[i]).changed = std::move(text);
     }
-    values.keepStoredPass = loaded_.keepStoredPass && values.pass == loaded_.pass;
-    values.passFromStore = loaded_.passFromStore;
-    values.keepAutoupdate = loaded_.keepAutoupdate && values.autoupdate == loaded_.autoupdate;
+    const bool checked = view_.AutoUpdateChecked();
+    if (checked != loaded_.autoupdate.loaded) values.autoupdate.changed = checked;
     // A close that fails after the password step is tried again knowing what the store holds.
     const auto keepWhatTheStoreHolds = [&] { loaded_.passFromStore = values.passFromStore; };
     try {
@@ -176,13 +195,16 @@ void MainWindowPresenter::chk_autoupdateClick() {
 
 void MainWindowPresenter::MenuItem2Click() { view_.OpenUrl(registrationPage_); }
 
-void MainWindowPresenter::MenuItem3Click() { view_.ShowAboutModal(); }
+void MainWindowPresenter::MenuItem3Click() {
+    // A platform may refuse the window.
+    Guard([&] { view_.ShowAboutModal(); });
+}
 
 void MainWindowPresenter::Show() {
     hiddenInTray_ = false;
     if (!view_.Visible()) view_.ShowCentred();
-    // Behind an open About window the main window stays where it is.
-    if (!view_.AboutOpen()) view_.BringToFront();
+    // Behind an open modal window (About, a message dialog) the main window stays where it is.
+    if (!view_.AboutOpen() && !MessageDialogOpen()) view_.BringToFront();
 }
 
 void MainWindowPresenter::MenuItem5Click() { view_.RequestClose(); }
@@ -199,7 +221,13 @@ DialogButton MainWindowPresenter::Ask(const MessageDialog& dialog) {
         explicit Open(int& c) : count(++c) {}
         ~Open() { --count; }
     } open(openDialogs_);
-    return view_.Ask(dialog);
+    // Over the About window, which disables the main window: a dialog of the disabled window
+    // would enable it again as it closes. A window hidden in the tray would hide its dialog with
+    // it, out of the user's reach.
+    const DialogOwner owner = view_.AboutOpen() ? DialogOwner::AboutWindow
+                              : view_.Visible() ? DialogOwner::MainWindow
+                                                : DialogOwner::None;
+    return view_.Ask(dialog, owner);
 }
 
 void MainWindowPresenter::SetTimerOn(bool on) {
@@ -214,20 +242,18 @@ void MainWindowPresenter::SetTimerOn(bool on) {
 
 void MainWindowPresenter::RunUpdate(update::UpdateMode mode) {
     Guard([&] {
-        const settings::StoredSettings fields = FieldValues();
-        UpdateEffect effect = EffectOf(IdHTTP.RunUpdate(
-            mode, {fields.userdomain, fields.maindomain, fields.account, fields.pass}));
+        UpdateEffect effect =
+            EffectOf(IdHTTP.RunUpdate(mode, {FieldText("userdomain"), FieldText("maindomain"),
+                                             FieldText("account"), FieldText(settings::kPassKey)}));
         if (effect.memoText) view_.SetMemoText(std::move(*effect.memoText));
         if (effect.statusText) view_.SetStatusText(*effect.statusText);
         if (effect.warningText) Ask(WarningDialog(*effect.warningText));
     });
 }
 
-settings::StoredSettings MainWindowPresenter::FieldValues() const {
-    settings::StoredSettings values;
-    for (const TextField& field : kTextFields) values.*field.value = view_.FieldText(field.control);
-    values.autoupdate = view_.AutoUpdateChecked();
-    return values;
+std::string MainWindowPresenter::FieldText(std::string_view key) const {
+    const auto field = std::ranges::find(fields_, key, &TextField::key);
+    return field == fields_.end() ? std::string() : view_.FieldText(field->control);
 }
 
 }  // namespace tolvex::shell

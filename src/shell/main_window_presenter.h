@@ -5,8 +5,10 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "main_window_view.h"
 #include "settings.h"
@@ -16,18 +18,18 @@
 
 namespace tolvex::shell {
 
-// The main window's four text fields, in tab order: the control that holds each and the value
-// it stands for. Updates send these texts and the settings store them, exactly as the controls
-// hold them.
+// The main window's four text fields, in tab order: the control that holds each and the key of
+// the value it stands for (one of settings::kTextKeys, or the password). Updates send these texts
+// and the settings store them, exactly as the controls hold them.
 struct TextField {
     std::string_view control;
-    std::string settings::StoredSettings::*value;
+    std::string_view key;
 };
 inline constexpr TextField kTextFields[] = {
-    {"ed_userdomain", &settings::StoredSettings::userdomain},
-    {"cb_maindomain", &settings::StoredSettings::maindomain},
-    {"ed_account", &settings::StoredSettings::account},
-    {"ed_pass", &settings::StoredSettings::pass},
+    {"ed_userdomain", "userdomain"},
+    {"cb_maindomain", "maindomain"},
+    {"ed_account", "account"},
+    {"ed_pass", settings::kPassKey},
 };
 
 // What an update's outcome changes in the main window; what is absent stays as it was.
@@ -66,20 +68,24 @@ std::string KeepFirstLineOfInsert(const std::string& text, std::size_t& cursor);
 // each reaches the dialog for unhandled failures.
 class MainWindowPresenter {
   public:
-    // The view is used from FormCreate on.
-    MainWindowPresenter(MainWindowView& view, ShellSetup setup);
+    // The view is used from FormCreate on. fields are the form's text fields; a test leaves some
+    // out to see a settings value that no field shows. The secret store's first lookup starts
+    // now, on a thread of its own, so that its answer comes while the window is being built.
+    MainWindowPresenter(MainWindowView& view, ShellSetup setup,
+                        std::span<const TextField> fields = kTextFields);
 
-    // What the front end builds its form with.
-    const std::string& ParentDomain() const { return parentDomain_; }
-    std::string LinkCaption() const;  // StaticText6's caption
+    // Timer1's interval, which the front end builds its timer with.
     std::chrono::milliseconds AutoUpdateInterval() const { return autoUpdateInterval_; }
 
-    // Loads the settings into the fields, switches the timer as loaded, and puts the icon into
-    // the tray. After a failed load the fields keep their initial state and the timer stays off.
+    // Sets the form up, loads the settings into the fields, switches the timer as loaded, and puts
+    // the icon into the tray. After a failed load the fields keep their initial state and the timer
+    // stays off.
     void FormCreate();
-    // Stores the fields. A value that loading could not read (every key of a file that could not
-    // be read, the password of a store that could not be read) is left as it is stored while its
-    // field still holds what it was given instead. Throws SettingsFailure.
+    // Stores the settings: a value whose field the user changed as the field holds it, any other
+    // as it was loaded, byte for byte (also one that no field shows, and one that its control
+    // could not hold as it was). A value that loading could not read (every key of a file that
+    // could not be read, the password of a store that could not be read) is left as it is stored
+    // while its field still holds what it was given instead. Throws SettingsFailure.
     void FormClose();
     // The window asks to close (its close box, or MenuItem5): FormClose, and when it fails the
     // close is refused and the window stays as it was, shown or in the tray. After a store an
@@ -101,8 +107,8 @@ class MainWindowPresenter {
     void chk_autoupdateClick();
     void MenuItem2Click();
     void MenuItem3Click();
-    // Shows the window: from hidden, centred in the normal state; then in front, unless the
-    // About window is open over it. Also the program's first showing.
+    // Shows the window: from hidden, centred in the normal state; then in front, unless a modal
+    // window (About, a message dialog) is open over it. Also the program's first showing.
     void Show();
     void MenuItem4Click() { Show(); }
     void MenuItem5Click();
@@ -134,16 +140,21 @@ class MainWindowPresenter {
     // switched off and on again.
     void SetTimerOn(bool on);
     void RunUpdate(update::UpdateMode mode);
-    settings::StoredSettings FieldValues() const;
-    // Loads the settings and keeps what the fields were given, and which values were not read.
-    settings::StoredSettings LoadSettings();
+    // The text of the field that stands for key, or nothing without one.
+    std::string FieldText(std::string_view key) const;
+    // Loads the settings into loaded_; after a failure, every value is unread.
+    void LoadSettings();
 
     MainWindowView& view_;
     std::filesystem::path executablePath_;
     std::unique_ptr<settings::SecretStore> secretStore_;
     std::string parentDomain_;
-    // What the last load gave the fields, with the keep flags of the values it could not read.
+    std::span<const TextField> fields_;
+    // What the last load gave, value by value.
     settings::StoredSettings loaded_;
+    // What each field held once given its loaded value: a field that holds anything else at the
+    // close was changed by the user.
+    std::vector<std::string> shown_;
     std::string registrationPage_;
     std::chrono::milliseconds autoUpdateInterval_;
     update::UpdateClient IdHTTP;

@@ -2,16 +2,38 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "message_dialogs.h"
 
 namespace tolvex::shell {
+
+enum class DialogOwner { None, MainWindow, AboutWindow };
+
+// How the main window's form is set up beyond what its form file says, each rule once; a front
+// end carries it out with its toolkit.
+struct FormSetup {
+    // The service's parent domain: cb_maindomain's one item, selected, and MenuItem1's title.
+    std::string parentDomain;
+    // StaticText6's caption. It ends with the parent domain, a build setting, and even the
+    // default one does not fit the form's width: the label grows to the right as far as the
+    // caption needs in the label's font, where the rest would wrap below it, out of sight.
+    std::string linkCaption;
+    // The text fields, which take texts of any length, typed or pasted, where the toolkits' edits
+    // stop at 30000 or 32767 characters.
+    std::vector<std::string_view> fields;
+    // The control that has the focus when the window first shows.
+    std::string_view initialFocus;
+};
 
 // What a front end does for the main window's presenter: primitives only, each one call of its
 // toolkit or close to it. Every decision of when and whether to call them is the presenter's.
 class MainWindowView {
   public:
     virtual ~MainWindowView() = default;
+
+    // Sets the form up, before anything else is done with it.
+    virtual void SetUpForm(const FormSetup& setup) = 0;
 
     // The text of one of the form's text fields, by its control's name, as the control holds it
     // (UTF-8), and setting it.
@@ -45,8 +67,9 @@ class MainWindowView {
     virtual void ShowTrayIcon(const std::string& tooltip) = 0;
     virtual bool IconShown() const = 0;
 
-    // Shows a message dialog, modal, and returns the button taken.
-    virtual DialogButton Ask(const MessageDialog& dialog) = 0;
+    // Shows a message dialog, modal, over owner (None: a window of its own, in front, with a
+    // task-bar button), and returns the button taken.
+    virtual DialogButton Ask(const MessageDialog& dialog, DialogOwner owner) = 0;
     // Hands a URL to the desktop; a refusal is not reported.
     virtual void OpenUrl(const std::string& url) = 0;
     // The About window: shown modally, returning once it has closed; whether it is open; and

@@ -34,6 +34,10 @@ std::string FailureDialogText(const std::string& message);
 // program.
 MessageDialog FailureDialog(const std::string& message);
 
+// The dialog of a failure that keeps the program from starting (the system refused its windows),
+// with "&OK" alone: the message with a "." added as in FailureDialogText.
+MessageDialog StartFailureDialog(const std::string& message);
+
 // The warning of an interactive update, with "&OK" alone.
 MessageDialog WarningDialog(const std::string& text);
 

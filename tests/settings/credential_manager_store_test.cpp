@@ -89,13 +89,13 @@ TEST_F(CredentialManagerStore, SaveMovesThePasswordOutOfTheFile) {
     testing::WriteFile(dir / "tolvex.ini", "[tolvex]\r\naccount=me\r\npass=from file\r\n");
     const auto exe = dir / "tolvex-client.exe";
     StoredSettings values = LoadSettings(exe, "tolvex.example", *store_);
-    EXPECT_EQ(values.pass, "from file");
+    EXPECT_EQ(values.pass.loaded, "from file");
     SaveSettings(exe, values, *store_);
     EXPECT_EQ(SystemLookup(), "from file");
     EXPECT_EQ(testing::ReadFile(dir / "tolvex.ini"),
               "[tolvex]\r\naccount=me\r\nmaindomain=tolvex.example\r\nautoupdate=0\r\n");
 
-    values.pass.clear();
+    values.pass.changed = "";
     SaveSettings(exe, values, *store_);
     EXPECT_EQ(SystemLookup(), std::nullopt);
 }

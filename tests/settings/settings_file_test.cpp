@@ -356,7 +356,7 @@ TEST_F(SettingsFileDenied, ReadableFileLoadsForTheSameUser) {
     // The unprivileged user reaches no keyring, so the store stays unread.
     EXPECT_EQ(result.output,
               "userdomain=\nmaindomain=tolvex.example\naccount=me\npass=\nautoupdate=1\n"
-              "keepStoredPass=1\n");
+              "passUnread=1\n");
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 //   settings_probe load EXECUTABLE PARENT_DOMAIN
 //   settings_probe save EXECUTABLE USERDOMAIN MAINDOMAIN ACCOUNT PASS AUTOUPDATE(0|1) [keep]
 //   settings_probe limit BYTES save ...
-// "keep" saves with keepStoredPass set; "limit" lets the process write no file beyond BYTES, so
+// "keep" saves with the password unread; "limit" lets the process write no file beyond BYTES, so
 // that a write fails part-way for real, as on a full disk. Prints the loaded values one per line,
 // or the failure's message; exits 1 on a failure.
 #include <sys/resource.h>
@@ -34,12 +34,12 @@ int main(int argc, char** argv) {
     try {
         if (argc == 4 && std::strcmp(argv[1], "load") == 0) {
             const StoredSettings values = LoadSettings(argv[2], argv[3], *store);
-            for (const TextKey& text : kTextKeys) {
-                std::cout << text.key << "=" << values.*text.value << "\n";
+            for (std::size_t i = 0; i < std::size(kTextKeys); ++i) {
+                std::cout << kTextKeys[i].key << "=" << values.texts[i].loaded << "\n";
             }
-            std::cout << kPassKey << "=" << values.pass << "\n"
-                      << kAutoupdateKey << "=" << values.autoupdate << "\n"
-                      << "keepStoredPass=" << values.keepStoredPass << "\n";
+            std::cout << kPassKey << "=" << values.pass.loaded << "\n"
+                      << kAutoupdateKey << "=" << values.autoupdate.loaded << "\n"
+                      << "passUnread=" << values.pass.unread << "\n";
             return 0;
         }
         // The program, "save", the executable, the texts, the password, the flag and "keep".
@@ -50,10 +50,10 @@ int main(int argc, char** argv) {
             std::strcmp(argv[1], "save") == 0) {
             StoredSettings values;
             char** arg = argv + 3;
-            for (const TextKey& text : kTextKeys) values.*text.value = *arg++;
-            values.pass = *arg++;
-            values.autoupdate = (*arg)[0] == '1';
-            values.keepStoredPass = keep;
+            for (auto& text : values.texts) text.loaded = *arg++;
+            values.pass.loaded = *arg++;
+            values.autoupdate.loaded = (*arg)[0] == '1';
+            values.pass.unread = keep;
             SaveSettings(argv[2], values, *store);
             return 0;
         }

@@ -17,6 +17,18 @@ using testing::WriteFile;
 
 constexpr const char* kParentDomain = "tolvex.example";
 
+// Values as a load of them gives them, each written back by a save.
+StoredSettings Values(std::string userdomain, std::string maindomain, std::string account,
+                      std::string pass, bool autoupdate) {
+    StoredSettings values;
+    values.Text("userdomain").loaded = std::move(userdomain);
+    values.Text("maindomain").loaded = std::move(maindomain);
+    values.Text("account").loaded = std::move(account);
+    values.pass.loaded = std::move(pass);
+    values.autoupdate.loaded = autoupdate;
+    return values;
+}
+
 class Settings : public testing::KeyringTest {
   protected:
     StoredSettings Load() { return LoadSettings(exe_, kParentDomain, *store_); }
@@ -29,20 +41,20 @@ class Settings : public testing::KeyringTest {
 
 TEST_F(Settings, NoFileGivesTheAbsentValuesAndCreatesNothing) {
     const StoredSettings values = Load();
-    EXPECT_EQ(values.userdomain, "");
-    EXPECT_EQ(values.maindomain, kParentDomain);
-    EXPECT_EQ(values.account, "");
-    EXPECT_EQ(values.pass, "");
-    EXPECT_FALSE(values.autoupdate);
+    EXPECT_EQ(values.Text("userdomain").loaded, "");
+    EXPECT_EQ(values.Text("maindomain").loaded, kParentDomain);
+    EXPECT_EQ(values.Text("account").loaded, "");
+    EXPECT_EQ(values.pass.loaded, "");
+    EXPECT_FALSE(values.autoupdate.loaded);
     EXPECT_EQ(testing::ListDirectory(dir_.Path()), "");
 }
 
 TEST_F(Settings, ReadsValuesAsTheReaderDeliversThem) {
     WriteFile(ini_, "[TOLVEX]\r\nUserDomain = my host \r\nmaindomain=\r\naccount='a=b'\r\n");
     const StoredSettings values = Load();
-    EXPECT_EQ(values.userdomain, "my host");
-    EXPECT_EQ(values.maindomain, "") << "a present empty key is no absent key";
-    EXPECT_EQ(values.account, "a=b");
+    EXPECT_EQ(values.Text("userdomain").loaded, "my host");
+    EXPECT_EQ(values.Text("maindomain").loaded, "") << "a present empty key is no absent key";
+    EXPECT_EQ(values.Text("account").loaded, "a=b");
 }
 
 TEST_F(Settings, FlagIsOffOnlyForExactlyZero) {
@@ -53,18 +65,18 @@ TEST_F(Settings, FlagIsOffOnlyForExactlyZero) {
     };
     for (const auto& [line, on] : cases) {
         WriteFile(ini_, "[tolvex]\r\n" + line + "\r\n");
-        EXPECT_EQ(Load().autoupdate, on) << line;
+        EXPECT_EQ(Load().autoupdate.loaded, on) << line;
     }
 }
 
 TEST_F(Settings, SaveFromNothingWritesTheFixedLayout) {
     const std::pair<StoredSettings, std::string> cases[] = {
-        {{"host", "tolvex.example", "me", "", true},
+        {Values("host", "tolvex.example", "me", "", true),
          "[tolvex]\r\nuserdomain=host\r\nmaindomain=tolvex.example\r\naccount=me\r\n"
          "autoupdate=1\r\n"},
-        {{"", "tolvex.example", "", "", false},
+        {Values("", "tolvex.example", "", "", false),
          "[tolvex]\r\nmaindomain=tolvex.example\r\nautoupdate=0\r\n"},
-        {{"", "", "", "", false}, "[tolvex]\r\nautoupdate=0\r\n"},
+        {Values("", "", "", "", false), "[tolvex]\r\nautoupdate=0\r\n"},
     };
     for (const auto& [values, text] : cases) {
         std::filesystem::remove(ini_);
@@ -77,26 +89,26 @@ TEST_F(Settings, SaveUpdatesInPlaceAndMovesThePasswordToTheStore) {
     WriteFile(ini_,
               ";settings\n[other]\nx = 1\n\n\n[Tolvex]\n; mine\nAccount=old\nPass=file secret\n"
               "autoupdate=1\nextra=kept\nPASS=second secret\n");
-    EXPECT_EQ(Load().pass, "file secret") << "the store is empty, so the file's key serves";
+    EXPECT_EQ(Load().pass.loaded, "file secret") << "the store is empty, so the file's key serves";
 
-    Save({"host", "tolvex.example", "new", "file secret", false});
+    Save(Values("host", "tolvex.example", "new", "file secret", false));
     EXPECT_EQ(ReadFile(ini_),
               ";settings\r\n[other]\r\nx=1\r\n\r\n[Tolvex]\r\n; mine\r\nAccount=new\r\n"
               "autoupdate=0\r\nextra=kept\r\nuserdomain=host\r\nmaindomain=tolvex.example\r\n");
     EXPECT_EQ(SecretToolLookup(), "file secret");
-    EXPECT_EQ(Load().pass, "file secret");
+    EXPECT_EQ(Load().pass.loaded, "file secret");
 }
 
 TEST_F(Settings, StoreWinsOverTheFileAndAnEmptyPasswordDeletesTheEntry) {
     WriteFile(ini_, "[tolvex]\r\npass=from file\r\n");
     store_->Store("from store");
-    EXPECT_EQ(Load().pass, "from store");
+    EXPECT_EQ(Load().pass.loaded, "from store");
 
     StoredSettings loaded = Load();
-    loaded.pass = "";
+    loaded.pass.changed = "";
     Save(loaded);
     EXPECT_EQ(SecretToolLookup(), std::nullopt);
-    EXPECT_EQ(Load().pass, "");
+    EXPECT_EQ(Load().pass.loaded, "");
 }
 
 // A store may hide an entry from the search at loading (a locked KeePassXC database whose
@@ -112,28 +124,27 @@ TEST_F(Settings, AnEmptyPasswordDeletesOnlyAnEntryThatLoadingFound) {
     EXPECT_EQ(ReadFile(ini_), "[tolvex]\r\nmaindomain=tolvex.example\r\nautoupdate=0\r\n");
 
     // A password stored by an earlier save of the same values is one the user saw.
-    loaded.pass = "typed";
+    loaded.pass.changed = "typed";
     SaveSettings(exe_, loaded, *store_);
-    loaded.pass = "";
+    loaded.pass.changed = "";
     SaveSettings(exe_, loaded, *store_);
     EXPECT_EQ(SecretToolLookup(), std::nullopt);
 }
 
-// The keys that loading could not read are left as the file holds them; the others are saved.
-TEST_F(Settings, KeysMarkedKeptAreLeftAsTheFileHoldsThem) {
+// The keys that loading could not read are left as the file holds them until they are changed.
+TEST_F(Settings, UnreadKeysAreLeftAsTheFileHoldsThem) {
     const std::string text =
         "[tolvex]\r\nuserdomain=old\r\nmaindomain=old.example\r\naccount=old\r\n"
         "pass=file secret\r\nautoupdate=1\r\n";
     WriteFile(ini_, text);
-    StoredSettings kept{"", "", "", "", false};
-    kept.keepUserdomain = kept.keepMaindomain = kept.keepAccount = kept.keepAutoupdate = true;
-    kept.keepStoredPass = true;
-    Save(kept);
+    StoredSettings unread;
+    for (auto& value : unread.texts) value.unread = true;
+    unread.pass.unread = unread.autoupdate.unread = true;
+    Save(unread);
     EXPECT_EQ(ReadFile(ini_), text);
 
-    kept.keepAccount = false;
-    kept.account = "new";
-    Save(kept);
+    unread.Text("account").changed = "new";
+    Save(unread);
     EXPECT_EQ(ReadFile(ini_),
               "[tolvex]\r\nuserdomain=old\r\nmaindomain=old.example\r\naccount=new\r\n"
               "pass=file secret\r\nautoupdate=1\r\n");
@@ -142,19 +153,19 @@ TEST_F(Settings, KeysMarkedKeptAreLeftAsTheFileHoldsThem) {
 // No text of a field adds a section or a key to the file, nor moves one out of its section.
 TEST_F(Settings, LineBreaksInAFieldWriteNothingAfterThem) {
     WriteFile(ini_, "[tolvex]\r\n\r\n[other]\r\nk1=kept\r\n");
-    Save({"host\r\nk1=x", "tolvex.example", "evil\n[other]\nk1=overwritten", "", true});
+    Save(Values("host\r\nk1=x", "tolvex.example", "evil\n[other]\nk1=overwritten", "", true));
     EXPECT_EQ(ReadFile(ini_),
               "[tolvex]\r\nuserdomain=host\r\nmaindomain=tolvex.example\r\naccount=evil\r\n"
               "autoupdate=1\r\n\r\n[other]\r\nk1=kept\r\n");
 }
 
 TEST_F(Settings, EmptiedFieldsComeBackWithTheirAbsentValues) {
-    Save({"host", "other.example", "me", "pw", true});
-    Save({"", "", "", "pw", true});
+    Save(Values("host", "other.example", "me", "pw", true));
+    Save(Values("", "", "", "pw", true));
     const StoredSettings values = Load();
-    EXPECT_EQ(values.userdomain, "");
-    EXPECT_EQ(values.maindomain, kParentDomain);
-    EXPECT_EQ(values.account, "");
+    EXPECT_EQ(values.Text("userdomain").loaded, "");
+    EXPECT_EQ(values.Text("maindomain").loaded, kParentDomain);
+    EXPECT_EQ(values.Text("account").loaded, "");
 }
 
 // A locked entry is not a missing one: the password the user never saw survives every save that
@@ -164,19 +175,18 @@ TEST_F(Settings, LockedEntryIsLeftAloneUntilThePasswordIsChanged) {
     WriteFile(ini_, "[tolvex]\r\nuserdomain=old\r\npass=file secret\r\nautoupdate=0\r\n");
     Lock();
     StoredSettings loaded = Load();
-    EXPECT_EQ(loaded.pass, "file secret") << "the file's key serves while the store is locked";
-    EXPECT_TRUE(loaded.keepStoredPass);
+    EXPECT_EQ(loaded.pass.loaded, "file secret")
+        << "the file's key serves while the store is locked";
+    EXPECT_TRUE(loaded.pass.unread);
 
-    loaded.userdomain = "host";
+    loaded.Text("userdomain").changed = "host";
     Save(loaded);
     EXPECT_EQ(ReadFile(ini_),
               "[tolvex]\r\nuserdomain=host\r\npass=file secret\r\nautoupdate=0\r\n"
               "maindomain=tolvex.example\r\n");
-    loaded.pass = "";
-    Save(loaded);  // an empty field that came up empty: nothing to delete
 
     try {
-        Save({"host", "tolvex.example", "me", "new secret", true});
+        Save(Values("host", "tolvex.example", "me", "new secret", true));
         ADD_FAILURE() << "the save went past a locked store";
     } catch (const SettingsFailure& failure) {
         EXPECT_STREQ(failure.what(),
@@ -191,8 +201,8 @@ TEST_F(Settings, LockedEntryIsLeftAloneUntilThePasswordIsChanged) {
 
     testing::UnlockDefaultCollection();
     loaded = Load();
-    EXPECT_EQ(loaded.pass, "stored secret");
-    EXPECT_FALSE(loaded.keepStoredPass);
+    EXPECT_EQ(loaded.pass.loaded, "stored secret");
+    EXPECT_FALSE(loaded.pass.unread);
 }
 
 // With no session bus, or a bus without a Secret Service, loading falls back to the file; a save
@@ -220,7 +230,7 @@ TEST_P(UnreachableStore, LoadTakesThePasswordFromTheFileAndKeepsTheStoredOne) {
     const testing::ProcessResult result = Probe({"load", exe_, kParentDomain});
     EXPECT_EQ(result.exitCode, 0) << result.output;
     EXPECT_NE(result.output.find("\npass=file secret\n"), std::string::npos) << result.output;
-    EXPECT_NE(result.output.find("\nkeepStoredPass=1\n"), std::string::npos) << result.output;
+    EXPECT_NE(result.output.find("\npassUnread=1\n"), std::string::npos) << result.output;
 }
 
 TEST_P(UnreachableStore, SaveGoesThroughUnlessAPasswordWouldBeLost) {

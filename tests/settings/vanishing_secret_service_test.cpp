@@ -252,7 +252,7 @@ TEST_P(KeyringGoneWhilePrompting, TheLoadEndsWithThePasswordUnread) {
     ASSERT_TRUE(load.Ends()) << "the load still waits on the prompt of a keyring that is gone";
     EXPECT_EQ(load.Output(),
               "userdomain=\nmaindomain=parent.example\naccount=me\npass=\nautoupdate=0\n"
-              "keepStoredPass=1\n")
+              "passUnread=1\n")
         << "the password must read as unreadable, not as missing";
 }
 

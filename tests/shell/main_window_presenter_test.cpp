@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <vector>
 
 #include "memory_secret_store.h"
@@ -33,18 +34,36 @@ class FakeView : public MainWindowView {
     bool timerRefuses = false;  // as a platform with no timer left
     bool visible = false, minimized = false, iconShown = false, aboutOpen = false;
     std::vector<MessageDialog> dialogs;
+    std::vector<DialogOwner> owners;
     std::vector<DialogButton> answers;  // taken in turn; OK once they run out
     std::function<void()> whileDialogOpen;
     std::function<void()> onClose;
     std::vector<std::string> log;
     std::optional<int> quitCode, killCode;
+    // As a toolkit's control, which holds Unicode text: a byte that is no UTF-8 becomes U+FFFD.
+    bool holdsUnicodeOnly = false;
+    bool aboutRefused = false;  // as a system that refuses a window
 
+    std::optional<FormSetup> form;
+
+    void SetUpForm(const FormSetup& setup) override {
+        form = setup;
+        log.push_back("set up form");
+    }
     std::string FieldText(std::string_view control) const override {
         const auto found = fields.find(control);
         return found == fields.end() ? std::string() : found->second;
     }
     void SetFieldText(std::string_view control, const std::string& text) override {
-        fields[std::string(control)] = text;
+        std::string& held = fields[std::string(control)];
+        held.clear();
+        for (const char c : text) {
+            if (holdsUnicodeOnly && static_cast<unsigned char>(c) >= 0x80) {
+                held += "\uFFFD";
+            } else {
+                held += c;
+            }
+        }
         log.push_back("field " + std::string(control));
     }
     bool AutoUpdateChecked() const override { return checked; }
@@ -74,8 +93,9 @@ class FakeView : public MainWindowView {
     }
     void ShowTrayIcon(const std::string& tooltip) override { log.push_back("tray " + tooltip); }
     bool IconShown() const override { return iconShown; }
-    DialogButton Ask(const MessageDialog& dialog) override {
+    DialogButton Ask(const MessageDialog& dialog, DialogOwner owner) override {
         dialogs.push_back(dialog);
+        owners.push_back(owner);
         log.push_back("dialog " + dialog.text);
         if (whileDialogOpen) whileDialogOpen();
         if (answers.empty()) return DialogButton::Ok;
@@ -85,6 +105,7 @@ class FakeView : public MainWindowView {
     }
     void OpenUrl(const std::string& url) override { log.push_back("open " + url); }
     void ShowAboutModal() override {
+        if (aboutRefused) throw std::runtime_error("Unable to create a window");
         aboutOpen = true;
         log.push_back("about");
     }
@@ -113,6 +134,7 @@ class PresenterTest : public ::testing::Test {
     // A presenter whose settings file lies in the test's directory, or in folder inside it.
     // Its secret store shares store_'s entry unless another is given.
     MainWindowPresenter& Presenter(const std::string& folder = "",
+                                   std::span<const TextField> fields = kTextFields,
                                    std::unique_ptr<settings::SecretStore> secretStore = nullptr) {
         ShellSetup setup;
         setup.executablePath =
@@ -122,7 +144,7 @@ class PresenterTest : public ::testing::Test {
         setup.parentDomain = "parent.example";
         setup.exchange = {"127.0.0.1", server_.Port()};
         setup.clock = [] { return update::LocalDateTime{2026, 12, 22, 5, 7}; };
-        presenter_ = std::make_unique<MainWindowPresenter>(view_, std::move(setup));
+        presenter_ = std::make_unique<MainWindowPresenter>(view_, std::move(setup), fields);
         view_.onClose = [this] { presenter_->CloseQuery(); };
         return *presenter_;
     }
@@ -161,10 +183,7 @@ TEST(EffectOf, SendsEachOutcomeWhereItBelongs) {
 }
 
 TEST_F(PresenterTest, TakesItsTextsFromTheSetup) {
-    const MainWindowPresenter& presenter = Presenter();
-    EXPECT_EQ(presenter.ParentDomain(), "parent.example");
-    EXPECT_EQ(presenter.LinkCaption(), "註冊一個帳號 parent.example");
-    EXPECT_EQ(presenter.AutoUpdateInterval(), kAutoUpdateInterval);
+    EXPECT_EQ(Presenter().AutoUpdateInterval(), kAutoUpdateInterval);
     Presenter().MenuItem2Click();
     Presenter().StaticText6Click();
     const std::string open =
@@ -172,14 +191,25 @@ TEST_F(PresenterTest, TakesItsTextsFromTheSetup) {
     EXPECT_EQ(view_.log, (std::vector<std::string>{open, open}));
 }
 
+TEST_F(PresenterTest, FormCreateSetsTheFormUpFirst) {
+    Presenter().FormCreate();
+    ASSERT_EQ(view_.log.front(), "set up form");
+    EXPECT_EQ(view_.form->parentDomain, "parent.example");
+    EXPECT_EQ(view_.form->linkCaption, "註冊一個帳號 parent.example");
+    EXPECT_EQ(view_.form->fields, (std::vector<std::string_view>{"ed_userdomain", "cb_maindomain",
+                                                                 "ed_account", "ed_pass"}));
+    EXPECT_EQ(view_.form->initialFocus, "ed_userdomain");
+}
+
 TEST_F(PresenterTest, FormCreateLoadsThenSwitchesTheTimerThenShowsTheIcon) {
     settings::testing::WriteFile(dir_ / "tolvex.ini",
                                  "[tolvex]\r\nuserdomain=host\r\naccount=me\r\nautoupdate=1\r\n");
     store_.Store("secret");
     Presenter().FormCreate();
-    EXPECT_EQ(view_.log, (std::vector<std::string>{"field ed_userdomain", "field cb_maindomain",
-                                                   "field ed_account", "field ed_pass", "tick box",
-                                                   "start timer", "tray Tolvex Client"}));
+    EXPECT_EQ(view_.log,
+              (std::vector<std::string>{"set up form", "field ed_userdomain", "field cb_maindomain",
+                                        "field ed_account", "field ed_pass", "tick box",
+                                        "start timer", "tray Tolvex Client"}));
     EXPECT_EQ(view_.fields["cb_maindomain"], "parent.example");
     EXPECT_EQ(view_.fields["ed_pass"], "secret");
     EXPECT_TRUE(presenter_->TimerOn());
@@ -191,8 +221,8 @@ TEST_F(PresenterTest, AFailedLoadLeavesTheFieldsAndTheTimerOff) {
     std::filesystem::create_directory(dir_ / "tolvex.ini");
     Presenter().FormCreate();
     ASSERT_EQ(view_.dialogs.size(), 1u);
-    EXPECT_EQ(view_.log.front().rfind("dialog Unable to open file", 0), 0u) << view_.log.front();
-    EXPECT_EQ(std::vector<std::string>(view_.log.begin() + 1, view_.log.end()),
+    EXPECT_EQ(view_.log[1].rfind("dialog Unable to open file", 0), 0u) << view_.log[1];
+    EXPECT_EQ(std::vector<std::string>(view_.log.begin() + 2, view_.log.end()),
               (std::vector<std::string>{"untick box", "tray Tolvex Client"}));
     EXPECT_FALSE(presenter_->TimerOn());
 }
@@ -207,6 +237,14 @@ TEST_F(PresenterTest, FormCloseStoresTheFieldsAndEndsTheLoop) {
     EXPECT_EQ(store_.Lookup().password, "secret");
     EXPECT_EQ(view_.log, (std::vector<std::string>{"quit"}));
     EXPECT_EQ(view_.quitCode, 0);
+}
+
+TEST_F(PresenterTest, AnAboutWindowThatCannotBeMadeIsAFailure) {
+    view_.aboutRefused = true;
+    Presenter().MenuItem3Click();
+    EXPECT_EQ(
+        view_.log,
+        (std::vector<std::string>{std::string("dialog Unable to create a window.") + kFailureEnd}));
 }
 
 TEST_F(PresenterTest, CloseWithTheAboutWindowOpenClosesItFirst) {
@@ -246,9 +284,9 @@ TEST_F(PresenterTest, LeavesAnUnreadPasswordAloneUntilTheFieldChanges) {
 // every platform) and is readable again by the close: only what the user typed is stored.
 struct FailedLoadCase {
     const char* name;
-    std::function<void(settings::StoredSettings&)> type;  // what the user does to the fields
-    std::string file;                                     // after the close
-    std::string password;                                 // in the store after the close
+    std::function<void(FakeView&)> type;  // what the user does to the fields
+    std::string file;                     // after the close
+    std::string password;                 // in the store after the close
 };
 
 void PrintTo(const FailedLoadCase& c, std::ostream* os) { *os << c.name; }
@@ -270,11 +308,7 @@ TEST_P(AfterAFailedLoad, ClosingStoresOnlyWhatTheUserTyped) {
     std::filesystem::remove(dir_ / "tolvex.ini");
     settings::testing::WriteFile(dir_ / "tolvex.ini", kStoredFile);
 
-    settings::StoredSettings fields{"", "parent.example", "", "", false};
-    GetParam().type(fields);
-    for (const TextField& field : kTextFields)
-        view_.fields[std::string(field.control)] = fields.*field.value;
-    view_.checked = fields.autoupdate;
+    GetParam().type(view_);
     EXPECT_TRUE(presenter_->CloseQuery());
     EXPECT_EQ(Ini(), GetParam().file);
     EXPECT_EQ(store_.Lookup().password, GetParam().password);
@@ -282,19 +316,19 @@ TEST_P(AfterAFailedLoad, ClosingStoresOnlyWhatTheUserTyped) {
 
 const FailedLoadCase kFailedLoadCases[] = {
     {"NothingTyped", [](auto&) {}, kStoredFile, "stored"},
-    {"TypedAndUndone", [](auto& fields) { fields.account = fields.pass = ""; }, kStoredFile,
-     "stored"},
-    {"AccountTyped", [](auto& fields) { fields.account = "new"; },
+    {"TypedAndUndone", [](auto& view) { view.fields["ed_account"] = view.fields["ed_pass"] = ""; },
+     kStoredFile, "stored"},
+    {"AccountTyped", [](auto& view) { view.fields["ed_account"] = "new"; },
      "[tolvex]\r\nuserdomain=host\r\nmaindomain=other.example\r\naccount=new\r\n"
      "pass=in the file\r\nautoupdate=0\r\n",
      "stored"},
     {"ParentDomainEmptiedAndBoxTicked",
-     [](auto& fields) {
-         fields.maindomain = "";
-         fields.autoupdate = true;
+     [](auto& view) {
+         view.fields["cb_maindomain"] = "";
+         view.checked = true;
      },
      "[tolvex]\r\nuserdomain=host\r\naccount=me\r\npass=in the file\r\nautoupdate=1\r\n", "stored"},
-    {"PasswordTyped", [](auto& fields) { fields.pass = "typed"; },
+    {"PasswordTyped", [](auto& view) { view.fields["ed_pass"] = "typed"; },
      "[tolvex]\r\nuserdomain=host\r\nmaindomain=other.example\r\naccount=me\r\n"
      "autoupdate=0\r\n",
      "typed"},
@@ -358,13 +392,59 @@ class StoreThatBreaksTheFile : public MemorySecretStore {
 };
 
 TEST_F(EmptyingThePassword, DeletesTheOneACloseStoredBeforeItFailed) {
-    Presenter("", std::make_unique<StoreThatBreaksTheFile>(store_, dir_ / "tolvex.ini"))
+    Presenter("", kTextFields,
+              std::make_unique<StoreThatBreaksTheFile>(store_, dir_ / "tolvex.ini"))
         .FormCreate();
     view_.fields["ed_pass"] = "typed";
     EXPECT_FALSE(presenter_->CloseQuery());
     std::filesystem::remove(dir_ / "tolvex.ini");
     EmptyAndClose();
 }
+
+TEST_F(PresenterTest, AValueThatNoFieldShowsSurvivesTheClose) {
+    settings::testing::WriteFile(dir_ / "tolvex.ini",
+                                 "[tolvex]\r\nuserdomain=host\r\naccount=kept\r\nautoupdate=1\r\n");
+    constexpr TextField kWithoutAccount[] = {kTextFields[0], kTextFields[1], kTextFields[3]};
+    Presenter("", kWithoutAccount).FormCreate();
+    view_.fields["ed_userdomain"] = "typed";
+    EXPECT_TRUE(presenter_->CloseQuery());
+    EXPECT_EQ(Ini(),
+              "[tolvex]\r\nuserdomain=typed\r\naccount=kept\r\nautoupdate=1\r\n"
+              "maindomain=parent.example\r\n");
+}
+
+// A byte that is no UTF-8 cannot be held by the field, which shows U+FFFD in its place: the value
+// goes back as the file held it until the user changes what the field shows.
+struct InvalidUtf8Case {
+    const char* name;
+    std::optional<std::string> typed;  // into ed_userdomain
+    std::string stored;                // userdomain after the close
+};
+
+void PrintTo(const InvalidUtf8Case& c, std::ostream* os) { *os << c.name; }
+
+class InvalidUtf8 : public PresenterTest, public ::testing::WithParamInterface<InvalidUtf8Case> {};
+
+TEST_P(InvalidUtf8, GoesBackByteForByteUnlessTheFieldChanged) {
+    settings::testing::WriteFile(dir_ / "tolvex.ini",
+                                 "[tolvex]\r\nuserdomain=h\xFFst\r\nautoupdate=0\r\n");
+    view_.holdsUnicodeOnly = true;
+    Presenter().FormCreate();
+    ASSERT_EQ(view_.fields["ed_userdomain"], "h\uFFFDst");
+    if (GetParam().typed) view_.fields["ed_userdomain"] = *GetParam().typed;
+    EXPECT_TRUE(presenter_->CloseQuery());
+    EXPECT_EQ(Ini(), "[tolvex]\r\nuserdomain=" + GetParam().stored +
+                         "\r\nautoupdate=0\r\nmaindomain=parent.example\r\n");
+}
+
+const InvalidUtf8Case kInvalidUtf8Cases[] = {
+    {"Untouched", std::nullopt, "h\xFFst"},
+    {"TypedAndUndone", "h\uFFFDst", "h\xFFst"},
+    {"Typed", "h\uFFFDst2", "h\uFFFDst2"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, InvalidUtf8, ::testing::ValuesIn(kInvalidUtf8Cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // At the session's end nothing may wait for the user: the fields are stored without a dialog,
 // and a store that fails ends the program all the same.
@@ -665,6 +745,43 @@ INSTANTIATE_TEST_SUITE_P(
                       ReopenCase{"Visible", true, false, {"bring to front"}},
                       ReopenCase{"VisibleWithAbout", true, true, {}},
                       ReopenCase{"HiddenWithAbout", false, true, {"show centred"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PresenterTest, ReopenLeavesTheWindowBehindAnOpenMessageDialog) {
+    view_.visible = true;
+    view_.whileDialogOpen = [this] { presenter_->MenuItem4Click(); };
+    Presenter().Button1Click();  // the fields are empty: a warning
+    EXPECT_EQ(view_.log, (std::vector<std::string>{"dialog 網域名稱空白"}));
+}
+
+// A dialog goes over the About window while it is open: over the main window, which the About
+// window disables, it would enable that window again as it closed. Else over the shown main
+// window; a window hidden in the tray would hide it, so there it stands alone.
+struct OwnerCase {
+    const char* name;
+    bool visible;
+    bool aboutOpen;
+    DialogOwner owner;
+};
+
+void PrintTo(const OwnerCase& c, std::ostream* os) { *os << c.name; }
+
+class PresenterDialogOwner : public PresenterTest,
+                             public ::testing::WithParamInterface<OwnerCase> {};
+
+TEST_P(PresenterDialogOwner, FollowsTheOpenWindows) {
+    view_.visible = GetParam().visible;
+    view_.aboutOpen = GetParam().aboutOpen;
+    Presenter().Button1Click();  // the fields are empty: a warning
+    presenter_->ReportFailure("Read timed out.");
+    EXPECT_EQ(view_.owners, (std::vector<DialogOwner>{GetParam().owner, GetParam().owner}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    States, PresenterDialogOwner,
+    ::testing::Values(OwnerCase{"Shown", true, false, DialogOwner::MainWindow},
+                      OwnerCase{"HiddenInTheTray", false, false, DialogOwner::None},
+                      OwnerCase{"AboutOpen", true, true, DialogOwner::AboutWindow}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

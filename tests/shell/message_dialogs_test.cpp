@@ -41,6 +41,16 @@ INSTANTIATE_TEST_SUITE_P(
         FullStopCase{"FormatCharactersStayAsTheyAre", "100%s %1", "100%s %1."}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(StartFailureDialog, SaysTheMessageWithOkAlone) {
+    const MessageDialog dialog =
+        StartFailureDialog("Unable to create a window of the class \"EDIT\": Not enough memory");
+    EXPECT_EQ(dialog.icon, DialogIcon::Error);
+    EXPECT_EQ(dialog.title, "Tolvex Client");
+    EXPECT_EQ(dialog.text, "Unable to create a window of the class \"EDIT\": Not enough memory.");
+    EXPECT_EQ(dialog.buttons, std::vector<DialogButton>{DialogButton::Ok});
+    EXPECT_EQ(dialog.escapeButton, DialogButton::Ok);
+}
+
 TEST(RunGuarded, ReportsWhatAHandlerThrowsAndGoesOn) {
     std::vector<std::string> reported;
     const auto report = [&](const std::string& message) { reported.push_back(message); };

@@ -114,17 +114,15 @@ INSTANTIATE_TEST_SUITE_P(Framings, ReplyTest, ::testing::ValuesIn(cases::ReplyCa
 class FailureTest : public UpdateClientTest, public ::testing::WithParamInterface<FailureCase> {};
 
 TEST_P(FailureTest, FailsWithTheMessage) {
-    const bool overTheLimit = std::string_view(GetParam().name).ends_with("OverTheLimit");
-    if (overTheLimit && testsupport::RunsUnderWine()) {
-        GTEST_SKIP() << "under Wine a line of 16 MiB reaches the client more slowly than the "
-                        "deadline allows, unexplained yet; the in-memory stream shows the limit";
-    }
     if (std::string_view(GetParam().name) == "ResetInBody" && testsupport::RunsUnderWine()) {
         GTEST_SKIP() << "Wine reports a reset that follows data as an orderly close; "
                         "Windows itself reports the reset";
     }
     server_.AddConnection(ScriptOf(GetParam()));
-    UpdateClient client = MakeClient(Settings(300ms));
+    // Only a case that ends in the time-out waits for it; the others get time enough for their
+    // 16 MiB on a loaded machine.
+    const bool timesOut = GetParam().message == "Read timed out.";
+    UpdateClient client = MakeClient(timesOut ? Settings(300ms) : Settings());
     EXPECT_EQ(FailureOf(client), GetParam().message);
 }
 
@@ -163,7 +161,9 @@ TEST_F(UpdateClientTest, RepliesWithoutEndMeetABound) {
          "The reply is larger than 16 MiB."},
     };
     for (const auto& c : kCases) {
-        if (c.replyTimeout == 30s && testsupport::RunsUnderWine()) continue;  // as above
+        // Under Wine 16 MiB sent as fast as the client reads reach it more slowly than the
+        // deadline allows, unexplained yet; the in-memory stream shows these limits there.
+        if (c.replyTimeout == 30s && testsupport::RunsUnderWine()) continue;
         ScriptedHttpServer server;
         server.AddConnection(
             ConnectionScript().ReadRequest().Send(c.start).SendWithoutEnd(c.repeated));

@@ -5,7 +5,6 @@
 #include <QLocale>
 #include <QPushButton>
 
-#include "lookup_ahead_store.h"
 #include "session_end.h"
 #include "shell_setup.h"
 #include "shell_texts.h"
@@ -39,10 +38,7 @@ ShellSetup Application::MainWindowSetup() const {
 }
 
 int Application::Run() {
-    ShellSetup setup = MainWindowSetup();
-    // The keyring answers while the window is being built.
-    setup.secretStore = std::make_unique<LookupAheadStore>(std::move(setup.secretStore));
-    Tfmmain window(*this, std::move(setup));
+    Tfmmain window(*this, MainWindowSetup());
     const SessionEnd sessionEnd(nullptr, window.Presenter());
     window.Presenter().Show();
     return exec();

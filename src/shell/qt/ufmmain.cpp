@@ -81,28 +81,10 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     menuFont.setBold(true);
     MainMenu1->setFont(menuFont);
 
-    const QString parentDomain = QString::fromStdString(presenter_.ParentDomain());
-    MenuItem1->setTitle(parentDomain);
-    cb_maindomain->addItem(parentDomain);
     // The parent domain is sent and stored as typed: a combo box would complete a prefix of its
     // item, or the item in other letter case, into the item itself. (Enter adds nothing to the
     // list: the form sets no insertion.)
     cb_maindomain->setCompleter(nullptr);
-    // The fields take texts of any length, where Qt's edits stop at 32767 characters.
-    // No field takes a line break, whatever is pasted or dropped into it.
-    for (const TextField& field : kTextFields) {
-        EditOf(field.control)->setMaxLength(std::numeric_limits<int>::max());
-        KeepSingleLine(*EditOf(field.control));
-    }
-    StaticText6->setText(QString::fromStdString(presenter_.LinkCaption()));
-    // The caption ends with the parent domain, a build setting, and even the default one does
-    // not fit the form's width in the substituted font: the rest would wrap below the label,
-    // out of sight. So the label grows to the right as far as its caption needs.
-    const int captionWidth = StaticText6->fontMetrics().boundingRect(StaticText6->text()).width();
-    StaticText6->resize(std::max(StaticText6->width(), captionWidth), StaticText6->height());
-    // The form gives the client area below the menu bar, where its positions start, as the
-    // central widget's base size; the menu bar's height depends on the desktop's font.
-    resize(centralwidget->baseSize() + QSize(0, MainMenu1->sizeHint().height()));
 
     Timer1 = new AutoUpdateTimer(presenter_.AutoUpdateInterval(), this);
     Timer1->setObjectName(QStringLiteral("Timer1"));
@@ -114,7 +96,6 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     MenuItem5 = new QAction(QString::fromUtf8(texts::kCloseCaption), this);
     MenuItem5->setObjectName(QStringLiteral("MenuItem5"));
     PopupMenu1->addActions({MenuItem4, MenuItem5});
-    FloatOnTilingDesktop(*this);
 
     MainWindowPresenter& p = presenter_;
     connect(Button1, &QPushButton::clicked, this, [&p] { p.Button1Click(); });
@@ -125,8 +106,27 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     connect(MenuItem4, &QAction::triggered, this, [&p] { p.MenuItem4Click(); });
     connect(MenuItem5, &QAction::triggered, this, [&p] { p.MenuItem5Click(); });
 
-    ed_userdomain->setFocus();
     presenter_.FormCreate();
+}
+
+void Tfmmain::SetUpForm(const FormSetup& setup) {
+    const QString parentDomain = Utf8(setup.parentDomain);
+    MenuItem1->setTitle(parentDomain);
+    cb_maindomain->addItem(parentDomain);
+    // No field takes a line break either, whatever is pasted or dropped into it.
+    for (const std::string_view field : setup.fields) {
+        EditOf(field)->setMaxLength(std::numeric_limits<int>::max());
+        KeepSingleLine(*EditOf(field));
+    }
+    StaticText6->setText(Utf8(setup.linkCaption));
+    const int captionWidth = StaticText6->fontMetrics().boundingRect(StaticText6->text()).width();
+    StaticText6->resize(std::max(StaticText6->width(), captionWidth), StaticText6->height());
+    EditOf(setup.initialFocus)->setFocus();
+    // The form gives the client area below the menu bar, where its positions start, as the
+    // central widget's base size; the menu bar's height depends on the desktop's font and on
+    // the title just given.
+    resize(centralwidget->baseSize() + QSize(0, MainMenu1->sizeHint().height()));
+    FloatOnTilingDesktop(*this);
 }
 
 Tfmmain::~Tfmmain() {
@@ -224,9 +224,11 @@ void Tfmmain::ShowTrayIcon(const std::string& tooltip) {
 
 bool Tfmmain::IconShown() const { return systrayicon != nullptr && systrayicon->IsIconShown(); }
 
-DialogButton Tfmmain::Ask(const MessageDialog& dialog) {
-    // The warning belongs to the window; the failure dialog stands alone.
-    return app_.ShowMessageDialog(dialog.icon == DialogIcon::Warning ? this : nullptr, dialog);
+DialogButton Tfmmain::Ask(const MessageDialog& dialog, DialogOwner owner) {
+    QWidget* parent = owner == DialogOwner::AboutWindow  ? static_cast<QWidget*>(fmabout)
+                      : owner == DialogOwner::MainWindow ? this
+                                                         : nullptr;
+    return app_.ShowMessageDialog(parent, dialog);
 }
 
 void Tfmmain::OpenUrl(const std::string& url) { QDesktopServices::openUrl(QUrl(Utf8(url))); }

@@ -55,7 +55,8 @@ class Tfmmain : public QMainWindow, private Ui::Tfmmain, private MainWindowView 
     void HideMinimized() override;
     void ShowTrayIcon(const std::string& tooltip) override;
     bool IconShown() const override;
-    DialogButton Ask(const MessageDialog& dialog) override;
+    DialogButton Ask(const MessageDialog& dialog, DialogOwner owner) override;
+    void SetUpForm(const FormSetup& setup) override;
     void OpenUrl(const std::string& url) override;
     void ShowAboutModal() override;
     bool AboutOpen() const override;

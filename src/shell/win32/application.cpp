@@ -10,6 +10,9 @@ using std::min;
 }  // namespace Gdiplus
 #include <gdiplus.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "program_setup.h"
 #include "ufmmain.h"
 
@@ -20,7 +23,12 @@ Application::Application(HINSTANCE instance)
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
     Gdiplus::GdiplusStartupInput gdiplus;
-    Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplus, nullptr);
+    // The About window's logo is drawn with it.
+    if (const Gdiplus::Status status = Gdiplus::GdiplusStartup(&gdiplusToken_, &gdiplus, nullptr);
+        status != Gdiplus::Ok) {
+        throw std::runtime_error("Unable to start GDI+: status " +
+                                 std::to_string(static_cast<int>(status)));
+    }
 }
 
 Application::~Application() { Gdiplus::GdiplusShutdown(gdiplusToken_); }

@@ -4,8 +4,8 @@
 
 namespace tolvex::shell::win32 {
 
-// The application object: the icon, GDI+ and the common controls for the program's life, the
-// main window's life, and the owner of its message dialogs.
+// The application object: the icon, GDI+ and the common controls for the program's life, and the
+// main window's life.
 class Application {
   public:
     explicit Application(HINSTANCE instance);
@@ -19,16 +19,10 @@ class Application {
     HINSTANCE Instance() const { return instance_; }
     HICON Icon() const { return icon_; }
 
-    // The window that message dialogs are modal to: the main window, or the About window while
-    // it is open (a dialog over a disabled owner would enable it again when it closes).
-    void SetDialogOwner(HWND owner) { dialogOwner_ = owner; }
-    HWND DialogOwner() const { return dialogOwner_; }
-
   private:
     HINSTANCE instance_;
     HICON icon_;
     ULONG_PTR gdiplusToken_ = 0;
-    HWND dialogOwner_ = nullptr;
 };
 
 }  // namespace tolvex::shell::win32

@@ -6,6 +6,7 @@
 #include "dpi_scale.h"
 #include "hidden_memo.h"
 #include "utf16_text.h"
+#include "window_class.h"
 
 namespace tolvex::shell::win32 {
 
@@ -89,7 +90,7 @@ SIZE RoomForFont(HWND window, const FormControl& control, HFONT font, UINT dpi) 
 HWND CreateFormControl(HWND parent, const FormControl& control, int id) {
     const Win32Control made = Win32ControlOf(control.kind);
     const DWORD state = (control.visible ? WS_VISIBLE : 0) | (control.enabled ? 0 : WS_DISABLED);
-    return CreateWindowExW(
+    return CreateCheckedWindow(
         made.extendedStyle, made.windowClass, tolvex::win32::Utf8ToUtf16(control.text).c_str(),
         WS_CHILD | state | made.style, 0, 0, 0, 0, parent,
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);

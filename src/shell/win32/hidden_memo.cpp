@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "utf16_text.h"
+#include "window_class.h"
 
 namespace tolvex::shell::win32 {
 
@@ -52,7 +53,7 @@ void RegisterHiddenMemoClass(HINSTANCE instance) {
     windowClass.lpfnWndProc = HiddenMemoProc;
     windowClass.hInstance = instance;
     windowClass.lpszClassName = kHiddenMemoClass;
-    RegisterClassExW(&windowClass);
+    RegisterWindowClass(windowClass);
 }
 
 void SetHiddenMemoText(HWND memo, std::string text) { *TextOf(memo) = std::move(text); }

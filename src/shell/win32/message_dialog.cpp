@@ -1,12 +1,18 @@
 #include "message_dialog.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dpi_scale.h"
+#include "system_message.h"
+#include "unique_handle.h"
 #include "utf16_text.h"
+#include "window_class.h"
 #include "window_placement.h"
 
 namespace tolvex::shell::win32 {
@@ -34,25 +40,28 @@ struct Request {
     std::wstring title;
     std::wstring text;
     UINT dpi = kDesignDpi;
-    HFONT font = nullptr;
-    HICON picture = nullptr;
+    UniqueFont font;
+    UniqueIcon picture;
     // Set only when the user answers: the dialog's loop also ends when the program is quitting.
     std::optional<DialogButton> answer;
+    // What building the dialog threw, held until its loop has returned: nothing may be thrown
+    // through the system's frames.
+    std::exception_ptr failure;
 };
 
 // The font and the icon at the dialog's DPI, in place of the ones the request holds, which the
-// caller frees once no control uses them.
+// caller takes first and frees once no control uses them.
 void MakeFontAndIcon(Request& request, UINT dpi) {
     request.dpi = dpi;
-    request.font = MessageFont(dpi);
-    request.picture =
-        SystemIcon(request.dialog->icon == DialogIcon::Error ? IDI_ERROR : IDI_WARNING, dpi);
+    request.font = UniqueFont(MessageFont(dpi));
+    request.picture = UniqueIcon(
+        SystemIcon(request.dialog->icon == DialogIcon::Error ? IDI_ERROR : IDI_WARNING, dpi));
 }
 
 // DrawTextW breaks lines at CR, LF and CR LF alike, as the failure text needs.
 SIZE MeasureText(HWND dialog, const Request& request) {
     HDC dc = GetDC(dialog);
-    HGDIOBJ old = SelectObject(dc, request.font);
+    HGDIOBJ old = SelectObject(dc, request.font.Get());
     RECT bounds{0, 0, Scaled(kMaxTextWidth, request.dpi), 0};
     DrawTextW(dc, request.text.c_str(), static_cast<int>(request.text.size()), &bounds,
               DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
@@ -62,9 +71,9 @@ SIZE MeasureText(HWND dialog, const Request& request) {
 }
 
 HWND AddControl(HWND dialog, const wchar_t* windowClass, const wchar_t* text, DWORD style, int id) {
-    return CreateWindowExW(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0, dialog,
-                           reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
-                           GetModuleHandleW(nullptr), nullptr);
+    return CreateCheckedWindow(0, windowClass, text, WS_CHILD | WS_VISIBLE | style, 0, 0, 0, 0,
+                               dialog, reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)),
+                               GetModuleHandleW(nullptr), nullptr);
 }
 
 // Sizes and places the dialog's controls and the dialog itself at the request's DPI.
@@ -78,9 +87,9 @@ void Place(HWND dialog, const Request& request) {
     }
     for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr;
          child = GetWindow(child, GW_HWNDNEXT)) {
-        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(request.font), FALSE);
+        SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(request.font.Get()), FALSE);
     }
-    SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(request.picture), 0);
+    SendMessageW(icon, STM_SETICON, reinterpret_cast<WPARAM>(request.picture.Get()), 0);
 
     const int margin = Scaled(kMargin, dpi);
     const int iconSize = SystemMetric(SM_CXICON, dpi);
@@ -140,7 +149,13 @@ void Create(HWND dialog, Request& request) {
 INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        Create(dialog, *reinterpret_cast<Request*>(lParam));
+        auto& request = *reinterpret_cast<Request*>(lParam);
+        try {
+            Create(dialog, request);
+        } catch (...) {
+            request.failure = std::current_exception();
+            EndDialog(dialog, IDABORT);
+        }
         return FALSE;  // the focus is set already
     }
     auto* request = reinterpret_cast<Request*>(GetWindowLongPtrW(dialog, DWLP_USER));
@@ -163,13 +178,11 @@ INT_PTR CALLBACK DialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lPa
         }
         case WM_DPICHANGED: {
             // Moved to a monitor of another DPI: laid out anew there, where Windows suggests.
-            const HFONT oldFont = request->font;
-            const HICON oldPicture = request->picture;
+            const UniqueFont oldFont = std::move(request->font);
+            const UniqueIcon oldPicture = std::move(request->picture);
             MakeFontAndIcon(*request, HIWORD(wParam));
             MoveToSuggestedPlace(dialog, lParam);
             Place(dialog, *request);
-            DeleteObject(oldFont);
-            DestroyIcon(oldPicture);
             return TRUE;
         }
         default:
@@ -192,15 +205,21 @@ DialogButton ShowMessageDialog(HWND owner, const MessageDialog& dialog) {
                     Utf8ToUtf16(dialog.title),
                     Utf8ToUtf16(dialog.text),
                     kDesignDpi,
-                    nullptr,
-                    nullptr,
-                    std::nullopt};
+                    {},
+                    {},
+                    std::nullopt,
+                    nullptr};
     EmptyTemplate dialogTemplate{};
     dialogTemplate.header.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
-    DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner, DialogProc,
-                            reinterpret_cast<LPARAM>(&request));
-    if (request.font != nullptr) DeleteObject(request.font);
-    if (request.picture != nullptr) DestroyIcon(request.picture);
+    const INT_PTR shown =
+        DialogBoxIndirectParamW(GetModuleHandleW(nullptr), &dialogTemplate.header, owner,
+                                DialogProc, reinterpret_cast<LPARAM>(&request));
+    const DWORD error = GetLastError();
+    if (request.failure) std::rethrow_exception(request.failure);
+    if (shown == -1) {
+        throw std::runtime_error("Unable to show a message dialog: " +
+                                 tolvex::win32::SystemMessage(error));
+    }
     // No one answered: the loop ended on the program's quit message (a close that stored the
     // settings), which it leaves queued for the main loop. The default button, which goes on,
     // lets that quit end the program as the close meant; Cancel would end it at once instead.

@@ -2,6 +2,9 @@
 
 #include <windows.h>
 
+#include <stdexcept>
+
+#include "system_message.h"
 #include "utf16_text.h"
 
 namespace tolvex::shell::win32 {
@@ -11,11 +14,16 @@ using tolvex::win32::Utf8ToUtf16;
 
 namespace {
 
+// The settings file lies beside it: without it, there is no place for them.
 std::filesystem::path ExecutablePath() {
     std::wstring path(MAX_PATH, L'\0');
     while (true) {
         const DWORD length =
             GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0) {
+            throw std::runtime_error("Unable to find the program's own file: " +
+                                     tolvex::win32::SystemMessage(GetLastError()));
+        }
         if (length < path.size()) {
             path.resize(length);
             return path;

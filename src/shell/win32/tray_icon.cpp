@@ -15,13 +15,14 @@ constexpr UINT kIconId = 1;
 
 }  // namespace
 
-TrayIcon::TrayIcon(HICON picture, std::function<void()> onRightButtonUp)
-    : picture_(picture), onRightButtonUp_(std::move(onRightButtonUp)) {
+TrayIcon::TrayIcon(HICON picture, std::function<void()> onRightButtonUp,
+                   std::function<void()> onLost)
+    : picture_(picture), onRightButtonUp_(std::move(onRightButtonUp)), onLost_(std::move(onLost)) {
     taskbarCreated_ = RegisterWindowMessageW(L"TaskbarCreated");
     HINSTANCE instance = GetModuleHandleW(nullptr);
     RegisterWindowClass(instance, kWindowClass, OwnerWindowProc<TrayIcon>, nullptr);
-    window_ = CreateWindowExW(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0, nullptr,
-                              nullptr, instance, this);
+    window_ = CreateCheckedWindow(WS_EX_TOOLWINDOW, kWindowClass, L"", WS_POPUP, 0, 0, 0, 0,
+                                  nullptr, nullptr, instance, this);
 }
 
 TrayIcon::~TrayIcon() {
@@ -51,6 +52,15 @@ void TrayIcon::Add() {
     inTray_ = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
 }
 
+void TrayIcon::AddAgain() {
+    Add();
+    // The shell also announces a task bar that kept its icons (after a change of the display's
+    // scaling, for one): there the icon is still in place, and adding it again is refused.
+    NOTIFYICONDATAW data = Data(NIF_MESSAGE | NIF_ICON | NIF_TIP);
+    if (!inTray_) inTray_ = Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+    if (!inTray_) onLost_();
+}
+
 NOTIFYICONDATAW TrayIcon::Data(UINT flags) const {
     NOTIFYICONDATAW data{};
     data.cbSize = sizeof data;
@@ -71,7 +81,7 @@ LRESULT TrayIcon::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     }
     if (message == taskbarCreated_ && shown_) {
-        Add();
+        AddAgain();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

@@ -16,8 +16,9 @@ namespace tolvex::shell::win32 {
 class TrayIcon {
   public:
     // onRightButtonUp runs when the right button is released over the icon; nothing else the
-    // mouse does over the icon is handled.
-    TrayIcon(HICON picture, std::function<void()> onRightButtonUp);
+    // mouse does over the icon is handled. onLost runs when a new task bar is announced and the
+    // shown icon cannot be put into it.
+    TrayIcon(HICON picture, std::function<void()> onRightButtonUp, std::function<void()> onLost);
     ~TrayIcon();  // removes the icon from the notification area
     TrayIcon(const TrayIcon&) = delete;
     TrayIcon& operator=(const TrayIcon&) = delete;
@@ -25,8 +26,8 @@ class TrayIcon {
     // Sets the tooltip that Show gives the icon, cut at 127 UTF-16 code units.
     void SetHint(const std::wstring& hint);
     // Adds the icon. When the shell does not take it (no notification area yet), nothing is
-    // reported: it is added when the shell announces a new task bar. Showing an icon that is
-    // shown already does nothing.
+    // reported: it is added when the shell announces a new task bar, and onLost runs when that
+    // fails. Showing an icon that is shown already does nothing.
     void Show();
     // Takes the icon out of the notification area at once.
     void Remove();
@@ -43,9 +44,12 @@ class TrayIcon {
   private:
     NOTIFYICONDATAW Data(UINT flags) const;
     void Add();
+    // On a new task bar: adds the icon, or finds it still there; else reports it lost.
+    void AddAgain();
 
     HICON picture_;
     std::function<void()> onRightButtonUp_;
+    std::function<void()> onLost_;
     std::wstring hint_;
     HWND window_ = nullptr;
     UINT taskbarCreated_ = 0;

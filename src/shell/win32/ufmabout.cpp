@@ -39,8 +39,8 @@ Tfmabout::Tfmabout(Application& app, HWND owner) : app_(app), owner_(owner) {
     RegisterWindowClass(app_.Instance(), kWindowClass, OwnerWindowProc<Tfmabout>, app_.Icon());
 
     namespace form = fmabout_form;
-    handle_ = CreateWindowExW(0, kWindowClass, Utf8ToUtf16(form::kWindow.text).c_str(),
-                              kWindowStyle, 0, 0, 0, 0, owner_, nullptr, app_.Instance(), this);
+    handle_ = CreateCheckedWindow(0, kWindowClass, Utf8ToUtf16(form::kWindow.text).c_str(),
+                                  kWindowStyle, 0, 0, 0, 0, owner_, nullptr, app_.Instance(), this);
     // In the form's tab order; the static texts are no tab stops, so the button alone takes
     // the focus.
     StaticText1 = CreateFormControl(handle_, form::StaticText1, -1);
@@ -54,29 +54,26 @@ Tfmabout::Tfmabout(Application& app, HWND owner) : app_(app), owner_(owner) {
 void Tfmabout::LayOut(UINT dpi) {
     namespace form = fmabout_form;
     // The old font and logo are freed once no control uses them.
-    HFONT oldFont = font_;
-    HBITMAP oldLogo = logo_;
-    font_ = MessageFont(dpi);
-    logo_ = LoadLogoBitmap(app_.Instance(), dpi);
+    const UniqueFont oldFont = std::exchange(font_, UniqueFont(MessageFont(dpi)));
+    const UniqueBitmap oldLogo =
+        std::exchange(logo_, UniqueBitmap(LoadLogoBitmap(app_.Instance(), dpi)));
     icons_.Set(handle_, app_.Instance(), dpi);
     const std::pair<HWND, const FormControl*> controls[] = {
         {StaticText1, &form::StaticText1}, {StaticText2, &form::StaticText2},
         {Button1, &form::Button1},         {StaticText3, &form::StaticText3},
         {Image1, &form::Image1},
     };
-    for (const auto& [window, control] : controls) PlaceFormControl(window, *control, dpi, font_);
-    ExchangeBitmap(Image1, logo_, oldLogo);
+    for (const auto& [window, control] : controls) {
+        PlaceFormControl(window, *control, dpi, font_.Get());
+    }
+    ExchangeBitmap(Image1, logo_.Get(), oldLogo.Get());
     SetClientSize(handle_, Scaled(form::kWindow.width, dpi), Scaled(form::kWindow.height, dpi));
     InvalidateRect(handle_, nullptr, TRUE);
-    if (oldFont != nullptr) DeleteObject(oldFont);
-    if (oldLogo != nullptr) DeleteObject(oldLogo);
 }
 
 Tfmabout::~Tfmabout() {
-    ExchangeBitmap(Image1, nullptr, logo_);
+    ExchangeBitmap(Image1, nullptr, logo_.Get());
     DestroyWindow(handle_);
-    DeleteObject(logo_);
-    DeleteObject(font_);
     if (fmabout == this) fmabout = nullptr;
 }
 
@@ -84,7 +81,6 @@ void Tfmabout::ShowModal() {
     CentreOnWorkArea(handle_);
     open_ = true;
     EnableWindow(owner_, FALSE);
-    app_.SetDialogOwner(handle_);
     ShowWindow(handle_, SW_SHOW);
     SetForegroundWindow(handle_);
     SetFocus(Button1);
@@ -108,7 +104,6 @@ void Tfmabout::Close() {
     const bool active = GetForegroundWindow() == handle_;
     // The owner is enabled before this window hides, so that it becomes the active window.
     EnableWindow(owner_, TRUE);
-    app_.SetDialogOwner(owner_);
     ShowWindow(handle_, SW_HIDE);
     // Wine does not always hand the activation back to the owner.
     if (active) SetForegroundWindow(owner_);

@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "unique_handle.h"
 #include "window_icons.h"
 
 namespace tolvex::shell::win32 {
@@ -24,6 +25,7 @@ class Tfmabout {
     // Closes the window as its button does; a window that is not open stays as it is.
     void Close();
     bool Visible() const { return open_; }
+    HWND Handle() const { return handle_; }
 
     void Button1Click(HWND Sender);
 
@@ -37,8 +39,8 @@ class Tfmabout {
     Application& app_;
     HWND owner_;
     HWND handle_ = nullptr;
-    HFONT font_ = nullptr;
-    HBITMAP logo_ = nullptr;
+    UniqueFont font_;
+    UniqueBitmap logo_;
     WindowIcons icons_;
     HWND Image1 = nullptr;
     HWND StaticText1 = nullptr;

@@ -86,15 +86,15 @@ Tfmmain::Tfmmain(Application& app, ShellSetup setup)
     RegisterWindowClass(app_.Instance(), kWindowClass, OwnerWindowProc<Tfmmain>, app_.Icon());
 
     CreateMenus();
-    handle_ = CreateWindowExW(0, kWindowClass, Utf8ToUtf16(fmmain_form::kWindow.text).c_str(),
-                              kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
-                              CW_USEDEFAULT, nullptr, MainMenu1, app_.Instance(), this);
-    app_.SetDialogOwner(handle_);
+    handle_ = CreateCheckedWindow(0, kWindowClass, Utf8ToUtf16(fmmain_form::kWindow.text).c_str(),
+                                  kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, nullptr, MainMenu1, app_.Instance(), this);
     CreateControls();
     LayOut(WindowDpi(handle_));
 
     Timer1 = std::make_unique<AutoUpdateTimer>(handle_, kTimer1Id, presenter_.AutoUpdateInterval());
-    systrayicon = std::make_unique<TrayIcon>(app_.Icon(), [this] { ShowTrayMenu(); });
+    systrayicon = std::make_unique<TrayIcon>(
+        app_.Icon(), [this] { ShowTrayMenu(); }, [this] { presenter_.TrayIconLost(); });
     presenter_.FormCreate();
 }
 
@@ -103,9 +103,6 @@ Tfmmain::~Tfmmain() {
     Timer1.reset();
     systrayicon.reset();
     DestroyWindow(handle_);
-    DestroyMenu(PopupMenu1);
-    DeleteObject(font_);
-    DeleteObject(linkFont_);
     if (fmmain == this) fmmain = nullptr;
 }
 
@@ -116,18 +113,16 @@ void Tfmmain::CreateMenus() {
         for (const FormAction* action : menu->entries) {
             AppendMenuW(popup, MF_STRING, ActionId(*action), Utf8ToUtf16(action->text).c_str());
         }
-        // MenuItem1's caption is the parent domain, a build setting.
-        const std::string title =
-            menu == &fmmain_form::MenuItem1 ? presenter_.ParentDomain() : menu->title;
         AppendMenuW(MainMenu1, MF_POPUP, reinterpret_cast<UINT_PTR>(popup),
-                    Utf8ToUtf16(title).c_str());
+                    Utf8ToUtf16(menu->title).c_str());
+        if (menu == &fmmain_form::MenuItem1) MenuItem1 = popup;
     }
     // The one entry is the menu's default, drawn in bold.
     SetMenuDefaultItem(MainMenu1, 0, TRUE);
 
-    PopupMenu1 = CreatePopupMenu();
-    AppendMenuW(PopupMenu1, MF_STRING, MenuItem4, Utf8ToUtf16(texts::kOpenCaption).c_str());
-    AppendMenuW(PopupMenu1, MF_STRING, MenuItem5, Utf8ToUtf16(texts::kCloseCaption).c_str());
+    PopupMenu1.Reset(CreatePopupMenu());
+    AppendMenuW(PopupMenu1.Get(), MF_STRING, MenuItem4, Utf8ToUtf16(texts::kOpenCaption).c_str());
+    AppendMenuW(PopupMenu1.Get(), MF_STRING, MenuItem5, Utf8ToUtf16(texts::kCloseCaption).c_str());
 }
 
 void Tfmmain::CreateControls() {
@@ -145,33 +140,44 @@ void Tfmmain::CreateControls() {
     Memo1 = ControlOf(fmmain_form::Memo1.name);
     StaticText5 = ControlOf(fmmain_form::StaticText5.name);
     StaticText6 = ControlOf(fmmain_form::StaticText6.name);
-    const std::wstring parentDomain = Utf8ToUtf16(presenter_.ParentDomain());
+}
+
+void Tfmmain::SetUpForm(const FormSetup& setup) {
+    const std::wstring parentDomain = Utf8ToUtf16(setup.parentDomain);
+    MENUITEMINFOW title{};
+    title.cbSize = sizeof title;
+    title.fMask = MIIM_STRING;
+    title.dwTypeData = const_cast<wchar_t*>(parentDomain.c_str());
+    for (int place = 0; place < GetMenuItemCount(MainMenu1); ++place) {
+        if (GetSubMenu(MainMenu1, place) == MenuItem1) {
+            SetMenuItemInfoW(MainMenu1, static_cast<UINT>(place), TRUE, &title);
+        }
+    }
+    DrawMenuBar(handle_);
     SendMessageW(cb_maindomain, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(parentDomain.c_str()));
     SendMessageW(cb_maindomain, CB_SETCURSEL, 0, 0);
-    // The fields take texts of any length, typed or pasted, where an edit stops at 30000
-    // characters by default.
-    for (const TextField& field : kTextFields) {
-        HWND control = ControlOf(field.control);
+    for (const std::string_view field : setup.fields) {
+        HWND control = ControlOf(field);
         SendMessageW(control, control == cb_maindomain ? CB_LIMITTEXT : EM_SETLIMITTEXT, 0, 0);
     }
-    SetWindowTextW(StaticText6, Utf8ToUtf16(presenter_.LinkCaption()).c_str());
-    focus_ = ed_userdomain;
+    SetWindowTextW(StaticText6, Utf8ToUtf16(setup.linkCaption).c_str());
+    WidenToCaption(StaticText6, linkFont_.Get());
+    focus_ = ControlOf(setup.initialFocus);
 }
 
 void Tfmmain::LayOut(UINT dpi) {
     // The old fonts are freed once no control uses them.
-    HFONT oldFont = font_;
-    HFONT oldLinkFont = linkFont_;
-    font_ = FormFont(false, dpi);
-    linkFont_ = FormFont(true, dpi);
+    const UniqueFont oldFont = std::exchange(font_, UniqueFont(FormFont(false, dpi)));
+    const UniqueFont oldLinkFont = std::exchange(linkFont_, UniqueFont(FormFont(true, dpi)));
     icons_.Set(handle_, app_.Instance(), dpi);
     // How far the shown controls reach below the form's lowest, made taller for their font.
     int formBottom = 0;
     int placedBottom = 0;
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         const FormControl& control = *fmmain_form::kControls[i];
-        const int bottom = PlaceFormControl(controls_[i], control, dpi,
-                                            control.kind == ControlKind::Link ? linkFont_ : font_);
+        const int bottom =
+            PlaceFormControl(controls_[i], control, dpi,
+                             control.kind == ControlKind::Link ? linkFont_.Get() : font_.Get());
         if (control.visible) {
             formBottom = std::max(formBottom, Scaled(control.top + control.height, dpi));
             placedBottom = std::max(placedBottom, bottom);
@@ -182,10 +188,8 @@ void Tfmmain::LayOut(UINT dpi) {
     SetClientSize(
         handle_, Scaled(fmmain_form::kWindow.contentWidth, dpi),
         Scaled(fmmain_form::kWindow.contentHeight, dpi) + std::max(0, placedBottom - formBottom));
-    WidenToCaption(StaticText6, linkFont_);
+    WidenToCaption(StaticText6, linkFont_.Get());
     InvalidateRect(handle_, nullptr, TRUE);
-    if (oldFont != nullptr) DeleteObject(oldFont);
-    if (oldLinkFont != nullptr) DeleteObject(oldLinkFont);
 }
 
 void Tfmmain::ShowTrayMenu() {
@@ -196,14 +200,32 @@ void Tfmmain::ShowTrayMenu() {
     // after it lets the menu close properly the next time.
     SetForegroundWindow(owner);
     const UINT chosen = static_cast<UINT>(TrackPopupMenu(
-        PopupMenu1, TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY,
-        cursor.x, cursor.y, 0, owner, nullptr));
+        PopupMenu1.Get(),
+        TPM_LEFTALIGN | TPM_TOPALIGN | TPM_RIGHTBUTTON | TPM_RETURNCMD | TPM_NONOTIFY, cursor.x,
+        cursor.y, 0, owner, nullptr));
     PostMessageW(owner, WM_NULL, 0, 0);
+    // The hidden owner would keep the activation: it goes back to the program's window that was
+    // active last (the main window, or the About window or a message dialog over it), before the
+    // entry chosen acts. A tray host's click has taken it from there already.
+    if (HWND back = GetLastActivePopup(handle_); IsWindowVisible(back) != FALSE) {
+        SetForegroundWindow(back);
+    }
     if (chosen == MenuItem4) presenter_.MenuItem4Click();
     if (chosen == MenuItem5) presenter_.MenuItem5Click();
 }
 
-bool Tfmmain::TranslateDialogKeys(MSG& msg) { return IsDialogMessageW(handle_, &msg) != FALSE; }
+bool Tfmmain::TranslateDialogKeys(MSG& msg) {
+    if (msg.hwnd != handle_ && IsChild(handle_, msg.hwnd) == FALSE) return false;
+    // The dialog manager would make Enter press the focused button (or the default one) and
+    // Escape cancel; in this window both do nothing, whatever has the focus. An open drop-down
+    // list still takes them, to close.
+    const bool key = msg.message == WM_KEYDOWN || msg.message == WM_KEYUP || msg.message == WM_CHAR;
+    if (key && (msg.wParam == VK_RETURN || msg.wParam == VK_ESCAPE) &&
+        SendMessageW(cb_maindomain, CB_GETDROPPEDSTATE, 0, 0) == FALSE) {
+        return true;
+    }
+    return IsDialogMessageW(handle_, &msg) != FALSE;
+}
 
 void Tfmmain::OnCommand(WORD id, WORD code, HWND control) {
     if (control == nullptr) {
@@ -231,6 +253,14 @@ LRESULT Tfmmain::HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM 
         case WM_CLOSE:
             presenter_.CloseQuery();
             return 0;
+        case WM_SYSCOMMAND:
+            // The task bar's close reaches the window even while the About window disables it,
+            // where the system's own handling would drop it.
+            if ((wParam & 0xFFF0) == SC_CLOSE) {
+                presenter_.CloseQuery();
+                return 0;
+            }
+            return DefWindowProcW(window, message, wParam, lParam);
         // A log-off or a shut-down: the program does not object, and stores the settings before
         // the system ends it.
         case WM_QUERYENDSESSION:
@@ -321,8 +351,15 @@ void Tfmmain::ShowTrayIcon(const std::string& tooltip) {
 
 bool Tfmmain::IconShown() const { return systrayicon->InTray(); }
 
-DialogButton Tfmmain::Ask(const MessageDialog& dialog) {
-    return ShowMessageDialog(app_.DialogOwner(), dialog);
+DialogButton Tfmmain::Ask(const MessageDialog& dialog, DialogOwner owner) {
+    if (owner == DialogOwner::AboutWindow) return ShowMessageDialog(fmabout->Handle(), dialog);
+    if (owner == DialogOwner::MainWindow) return ShowMessageDialog(handle_, dialog);
+    // A dialog of its own disables no window: the hidden main window stays out of use all the
+    // same, should the tray's menu show it meanwhile.
+    EnableWindow(handle_, FALSE);
+    const DialogButton answer = ShowMessageDialog(nullptr, dialog);
+    EnableWindow(handle_, TRUE);
+    return answer;
 }
 
 void Tfmmain::OpenUrl(const std::string& url) {

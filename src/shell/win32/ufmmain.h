@@ -11,6 +11,7 @@
 #include "main_window_presenter.h"
 #include "shell_setup.h"
 #include "tray_icon.h"
+#include "unique_handle.h"
 #include "window_icons.h"
 
 namespace tolvex::shell::win32 {
@@ -63,7 +64,8 @@ class Tfmmain : private MainWindowView {
     void HideMinimized() override;
     void ShowTrayIcon(const std::string& tooltip) override;
     bool IconShown() const override;
-    DialogButton Ask(const MessageDialog& dialog) override;
+    DialogButton Ask(const MessageDialog& dialog, DialogOwner owner) override;
+    void SetUpForm(const FormSetup& setup) override;
     void OpenUrl(const std::string& url) override;
     void ShowAboutModal() override;
     bool AboutOpen() const override;
@@ -76,8 +78,8 @@ class Tfmmain : private MainWindowView {
     MainWindowPresenter presenter_;
 
     HWND handle_ = nullptr;
-    HFONT font_ = nullptr;
-    HFONT linkFont_ = nullptr;
+    UniqueFont font_;
+    UniqueFont linkFont_;
     WindowIcons icons_;
     HWND focus_ = nullptr;  // the control that had the focus when the window was deactivated
 
@@ -94,7 +96,7 @@ class Tfmmain : private MainWindowView {
 
     HMENU MainMenu1 = nullptr;
     HMENU MenuItem1 = nullptr;
-    HMENU PopupMenu1 = nullptr;
+    UniqueMenu PopupMenu1;
     std::unique_ptr<AutoUpdateTimer> Timer1;
     std::unique_ptr<TrayIcon> systrayicon;
     // Every About window made from the menu, hidden once closed, until the program ends.

@@ -14,22 +14,14 @@ HICON LoadSized(HINSTANCE instance, int widthMetric, int heightMetric, UINT dpi)
 
 }  // namespace
 
-WindowIcons::~WindowIcons() { Free(); }
-
-void WindowIcons::Free() {
-    if (small_ != nullptr) DestroyIcon(small_);
-    if (big_ != nullptr) DestroyIcon(big_);
-}
-
 void WindowIcons::Set(HWND window, HINSTANCE instance, UINT dpi) {
     HICON small = LoadSized(instance, SM_CXSMICON, SM_CYSMICON, dpi);
     HICON big = LoadSized(instance, SM_CXICON, SM_CYICON, dpi);
     SendMessageW(window, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
     SendMessageW(window, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
     // The window no longer uses the earlier ones.
-    Free();
-    small_ = small;
-    big_ = big;
+    small_.Reset(small);
+    big_.Reset(big);
 }
 
 }  // namespace tolvex::shell::win32

@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "unique_handle.h"
+
 namespace tolvex::shell::win32 {
 
 // The application icon of a window's title bar and task-bar button, in the sizes of the
@@ -9,19 +11,12 @@ namespace tolvex::shell::win32 {
 // Wine's finds nothing there.
 class WindowIcons {
   public:
-    WindowIcons() = default;
-    ~WindowIcons();
-    WindowIcons(const WindowIcons&) = delete;
-    WindowIcons& operator=(const WindowIcons&) = delete;
-
     // Gives window the small and the big icon from the resource MAINICON, scaled for dpi.
     void Set(HWND window, HINSTANCE instance, UINT dpi);
 
   private:
-    void Free();
-
-    HICON small_ = nullptr;
-    HICON big_ = nullptr;
+    UniqueIcon small_;
+    UniqueIcon big_;
 };
 
 }  // namespace tolvex::shell::win32

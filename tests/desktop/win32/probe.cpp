@@ -18,6 +18,7 @@
 //                    restart of Explorer does
 //   end-session      sends the main window what Windows sends at a log-off: the query, which
 //                    must be granted, then the end itself
+//   taskbar-close    sends the main window what the task bar's close command sends
 //   record-url FILE URL
 //                    a recording fake of the shell's handler of web addresses: adds URL and a
 //                    line end to FILE
@@ -288,6 +289,16 @@ int RestartShell() {
     return 0;
 }
 
+int TaskbarClose() {
+    HWND main = MainWindow();
+    if (main == nullptr) {
+        Print("no main window");
+        return 1;
+    }
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    return 0;
+}
+
 int EndSession() {
     HWND main = MainWindow();
     if (main == nullptr) {
@@ -323,10 +334,12 @@ int wmain(int argc, wchar_t** argv) {
     if (command == L"password") return ShowPassword();
     if (command == L"restart-shell") return RestartShell();
     if (command == L"end-session") return EndSession();
+    if (command == L"taskbar-close") return TaskbarClose();
     if (command == L"record-url" && argc == 4) return RecordUrl(argv[2], argv[3]);
     std::fputs(
         "usage: win32-probe window CLASS | icons CLASS | controls | captions WINDOW |"
-        " limit NAME | dialog | password | restart-shell | record-url FILE URL\n",
+        " limit NAME | dialog | password | restart-shell | end-session | taskbar-close |"
+        " record-url FILE URL\n",
         stderr);
     return 2;
 }

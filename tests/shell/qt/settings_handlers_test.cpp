@@ -48,6 +48,7 @@ class SettingsHandlersTest : public QObject {
     void closingStoresWhatTheFieldsHold();
     void failedStoreKeepsTheWindowAndClosingCanBeTriedAgain();
     void pastedLineBreaksAddNothingToTheFile();
+    void aValueTheFieldCannotHoldGoesBackAsItWasLoaded();
 };
 
 void SettingsHandlersTest::firstStartShowsTheInitialState() {
@@ -207,6 +208,25 @@ void SettingsHandlersTest::pastedLineBreaksAddNothingToTheFile() {
         ReadAll(fixture.IniPath()),
         "[tolvex]\r\nuserdomain=host\r\nmaindomain=" + QString::fromUtf8(build::kParentDomain) +
             "\r\naccount=aevil!\r\nautoupdate=0\r\n\r\n[other]\r\nk1=kept\r\n");
+}
+
+// QLineEdit holds Unicode: a byte that is no UTF-8 shows as U+FFFD, and only a change to the
+// field may write that in its place.
+void SettingsHandlersTest::aValueTheFieldCannotHoldGoesBackAsItWasLoaded() {
+    ShellFixture fixture;
+    const QByteArray stored = "[tolvex]\r\nuserdomain=h\xFFst\r\naccount=\xC3\r\n";
+    WriteAll(fixture.IniPath(), stored);
+    {
+        Tfmmain window(App(), fixture.Setup());
+        QCOMPARE(Text(window, "ed_userdomain"), QString::fromUtf8("h\uFFFDst"));
+        DialogRecorder dialogs;
+        window.close();
+        QCOMPARE(dialogs.seen.size(), 0);
+    }
+    QFile file(fixture.IniPath());
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(),
+             stored + "maindomain=" + build::kParentDomain + "\r\nautoupdate=0\r\n");
 }
 
 TOLVEX_SHELL_TEST_MAIN(SettingsHandlersTest)
