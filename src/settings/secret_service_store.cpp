@@ -147,7 +147,14 @@ class SecretServiceStore final : public SecretStore {
                                                   service.c_str(), nullptr);
                 result.error.reset(error);
             });
-        if (!stored->error) return;
+        if (!stored->error) {
+            // KeePassXC answers a store into a locked database whose unlock prompt the user
+            // dismissed as if it had stored.
+            if (!DefaultCollectionOpen()) {
+                Fail("Unable to store the password in", "the collection to hold it is locked");
+            }
+            return;
+        }
         if (NoSecretService(stored->error.get()) || NoUsableCollection(stored->error.get())) {
             throw SettingsFailure(kNoSecretStoreMessage);
         }
@@ -180,6 +187,29 @@ class SecretServiceStore final : public SecretStore {
     }
 
   private:
+    // Whether the collection that a store goes to is there and unlocked, as after every store
+    // that took the password. Asks for no unlocking; a service that cannot tell counts as yes.
+    static bool DefaultCollectionOpen() {
+        const auto open = std::make_shared<bool>(false);
+        const std::shared_ptr<CallResult> asked =
+            RunBounded([open](CallResult& result, GCancellable* cancellable) {
+                GError* error = nullptr;
+                SecretService* service =
+                    secret_service_get_sync(SECRET_SERVICE_NONE, cancellable, &error);
+                SecretCollection* collection =
+                    service == nullptr ? nullptr
+                                       : secret_collection_for_alias_sync(
+                                             service, SECRET_COLLECTION_DEFAULT,
+                                             SECRET_COLLECTION_NONE, cancellable, &error);
+                if (service != nullptr) g_object_unref(service);
+                result.error.reset(error);
+                if (collection == nullptr) return;
+                *open = secret_collection_get_locked(collection) == FALSE;
+                g_object_unref(collection);
+            });
+        return asked->error || *open;
+    }
+
     std::shared_ptr<CallResult> Search(SecretSearchFlags flags) const {
         const std::shared_ptr<GHashTable> attributes(
             secret_attributes_build(&kPasswordSchema, "section", "tolvex", "key", "pass", "service",

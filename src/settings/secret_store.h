@@ -36,8 +36,9 @@ class SecretStore {
 
 // Why a password could not be stored on a desktop that has no secret store at all.
 inline constexpr char kNoSecretStoreMessage[] =
-    "這個桌面沒有可以保存密碼的金鑰圈服務，所以密碼沒有儲存，也沒有改存到設定檔裡。"
-    "請先啟動金鑰圈（例如 gnome-keyring）再關閉視窗；或清除密碼欄位，不儲存密碼就關閉。";
+    "這個桌面沒有可以保存密碼的 Secret Service，所以密碼沒有儲存，也沒有改存到設定檔裡。"
+    "請先啟動提供 Secret Service 的程式（例如 gnome-keyring、KWallet 或 KeePassXC）再關閉視窗；"
+    "或清除密碼欄位，不儲存密碼就關閉。";
 
 // The platform's per-user store, chosen by the build, holding the password of the service named
 // by service ("host", or "host:port" for a port other than 80), so that builds for different

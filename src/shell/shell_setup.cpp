@@ -13,6 +13,7 @@ ShellSetup ProgramSetup(const std::filesystem::path& executablePath, update::Loc
     setup.parentDomain = build::kParentDomain;
     setup.exchange.serviceHost = build::kServiceHost;
     setup.exchange.port = build::kServicePort;
+    setup.exchange.tls = build::kServiceTls;
     setup.clock = std::move(clock);
     setup.timeStampFormat = std::move(timeStampFormat);
     return setup;
@@ -23,11 +24,12 @@ std::unique_ptr<settings::SecretStore> ProgramSecretStore() {
 }
 
 std::string ProgramSecretService() {
-    return update::HostFieldValue(build::kServiceHost, build::kServicePort);
+    return update::HostFieldValue(build::kServiceHost, build::kServicePort, build::kServiceTls);
 }
 
 std::string RegistrationPageUrl(const update::ExchangeSettings& exchange) {
-    return "http://" + update::HostFieldValue(exchange.serviceHost, exchange.port) +
+    return (exchange.tls ? "https://" : "http://") +
+           update::HostFieldValue(exchange.serviceHost, exchange.port, exchange.tls) +
            "/register.php";
 }
 

@@ -40,8 +40,8 @@ std::unique_ptr<settings::SecretStore> ProgramSecretStore();
 // that builds for two ports of one host never share, and overwrite, one password.
 std::string ProgramSecretService();
 
-// "http://", the service's host (with ":port" off port 80, as in the update's Host field), then
-// "/register.php".
+// "http://" ("https://" with TLS), the service's host (with ":port" off the scheme's own port,
+// as in the update's Host field), then "/register.php".
 std::string RegistrationPageUrl(const update::ExchangeSettings& exchange);
 
 }  // namespace tolvex::shell

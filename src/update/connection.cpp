@@ -1,7 +1,5 @@
 #include "connection.h"
 
-#include <boost/asio/ip/tcp.hpp>
-
 #include "bounded_resolve.h"
 #include "socket_error.h"
 #include "update_client.h"
@@ -12,10 +10,7 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 using asio::ip::tcp;
 
-bool Connection::IsStale() {
-    if (!IsOpen()) return true;
-    if (Buffer().size() != 0) return true;
-    auto& socket = Stream().socket();
+bool IsStaleSocket(tcp::socket& socket) {
     boost::system::error_code error;
     socket.non_blocking(true, error);
     if (error) return true;
@@ -27,26 +22,28 @@ bool Connection::IsStale() {
     return error != asio::error::would_block && error != asio::error::try_again;
 }
 
-void Connection::Open(const std::string& host, std::uint16_t port,
-                      std::chrono::milliseconds timeout) {
-    Close();
+tcp::resolver::results_type ResolveBefore(const std::string& host, std::uint16_t port,
+                                          Deadline deadline) {
     // Resolving the name is part of connecting and shares its bound.
-    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
     boost::system::error_code error;
     auto endpoints = ResolveWithin(host, port, timeout, error);
     // At the bound the service is as unreachable as after a connect time-out, and "Host not
     // found." would say that the name does not exist, which nobody knows yet.
     if (error == asio::error::timed_out) throw ExchangeFailure(ConnectTimeoutMessage());
     if (error) throw ExchangeFailure(SocketErrorMessage(error));
+    return endpoints;
+}
 
-    auto& stream = Emplace();
-    ExpireAt(deadline);
-    error = Await([&](auto handler) { stream.async_connect(endpoints, std::move(handler)); });
-    if (error) {
-        Close();
-        throw ExchangeFailure(error == beast::error::timeout ? ConnectTimeoutMessage()
-                                                             : SocketErrorMessage(error));
-    }
+void ThrowConnectFailure(const boost::system::error_code& error) {
+    throw ExchangeFailure(error == beast::error::timeout ? ConnectTimeoutMessage()
+                                                         : SocketErrorMessage(error));
+}
+
+void Connection::Open(const std::string& host, std::uint16_t port,
+                      std::chrono::milliseconds timeout) {
+    ConnectNewStream(*this, host, port, std::chrono::steady_clock::now() + timeout);
 }
 
 }  // namespace tolvex::update

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <boost/asio/error.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/stream_traits.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <chrono>
 #include <cstdint>
@@ -18,16 +20,29 @@ namespace tolvex::update {
 
 using Deadline = std::chrono::steady_clock::time_point;
 
+// See BasicConnection::IsStale.
+bool IsStaleSocket(boost::asio::ip::tcp::socket& socket);
+
+// The IPv4 addresses of host, resolved before deadline. Throws ExchangeFailure as
+// ConnectNewStream does.
+boost::asio::ip::tcp::resolver::results_type ResolveBefore(const std::string& host,
+                                                           std::uint16_t port, Deadline deadline);
+
+// Throws the failure of connecting: the connect time-out message at the deadline, else the
+// socket error's.
+[[noreturn]] void ThrowConnectFailure(const boost::system::error_code& error);
+
 // The most bytes a connection holds that no parser has taken: above what any reader of a
 // reply lets wait for the rest of a line, with room for a read.
 inline constexpr std::size_t kUnparsedLimit = 17 * 1024 * 1024;
 
 // One stream to the service, with the bytes read from it but not yet parsed. AsyncStream is
-// Beast's tcp_stream for the service, or an in-memory stream in tests; a stream with a clock of
-// its own (expires_at) gets each deadline, one without has none. Every operation blocks the
-// calling thread until it completes or its deadline passes. A stream that always has bytes
-// ready completes each read before its clock is looked at, so an operation that starts after
-// the deadline fails with beast::error::timeout whatever the stream.
+// Beast's tcp_stream for the service, a TLS stream over one, or an in-memory stream in tests;
+// a stream whose lowest layer has a clock of its own (expires_at) gets each deadline, one
+// without has none. Every operation blocks the calling thread until it completes or its
+// deadline passes. A stream that always has bytes ready completes each read before its clock
+// is looked at, so an operation that starts after the deadline fails with
+// beast::error::timeout whatever the stream.
 template <class AsyncStream>
 class BasicConnection {
   public:
@@ -43,7 +58,7 @@ class BasicConnection {
     // Drops the stream and any unread bytes. Never throws.
     void Close() {
         if (stream_) {
-            stream_->close();
+            boost::beast::get_lowest_layer(*stream_).close();
             stream_.reset();
         }
         buffer_.clear();
@@ -52,9 +67,8 @@ class BasicConnection {
     // The deadline of the operations that follow, until the next call.
     void ExpireAt(Deadline deadline) {
         deadline_ = deadline;
-        if constexpr (requires(AsyncStream & s) { s.expires_at(deadline); }) {
-            stream_->expires_at(deadline);
-        }
+        auto& lowest = boost::beast::get_lowest_layer(*stream_);
+        if constexpr (requires { lowest.expires_at(deadline); }) lowest.expires_at(deadline);
     }
 
     // Writes every byte before deadline. Returns the error, or success; never throws.
@@ -82,6 +96,14 @@ class BasicConnection {
         });
         buffer_.commit(received);
         return error;
+    }
+
+    // True when the open connection can no longer carry a request: the service has closed or
+    // reset it, or has sent bytes nobody asked for. Never blocks, never throws. Only for a
+    // stream over a TCP socket.
+    bool IsStale() {
+        if (!IsOpen() || buffer_.size() != 0) return true;
+        return IsStaleSocket(boost::beast::get_lowest_layer(*stream_).socket());
     }
 
     AsyncStream& Stream() { return *stream_; }
@@ -122,16 +144,34 @@ boost::system::error_code ReadAssembled(BasicConnection<AsyncStream>& connection
     }
 }
 
-// The one TCP connection to the service.
+// Resolves host to IPv4 addresses and connects a new stream of connection to port, both before
+// deadline; args are the stream's own after the I/O context. Throws ExchangeFailure with the
+// socket error message, or the connect time-out message, also when resolving alone outlasts
+// the bound.
+template <class AsyncStream, class... StreamArgs>
+AsyncStream& ConnectNewStream(BasicConnection<AsyncStream>& connection, const std::string& host,
+                              std::uint16_t port, Deadline deadline, StreamArgs&&... args) {
+    auto endpoints = ResolveBefore(host, port, deadline);
+    auto& stream = connection.Emplace(std::forward<StreamArgs>(args)...);
+    connection.ExpireAt(deadline);
+    auto& tcp = boost::beast::get_lowest_layer(stream);
+    auto error =
+        connection.Await([&](auto handler) { tcp.async_connect(endpoints, std::move(handler)); });
+    if (error) {
+        connection.Close();
+        ThrowConnectFailure(error);
+    }
+    // Each request is written at once; over TLS a handshake's last flight and the request
+    // follow each other, and Nagle's wait for an acknowledgement would delay the second.
+    boost::system::error_code ignored;
+    tcp.socket().set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+    return stream;
+}
+
+// The one plain TCP connection to the service.
 class Connection : public BasicConnection<boost::beast::tcp_stream> {
   public:
-    // True when the open connection can no longer carry a request: the service has closed or
-    // reset it, or has sent bytes nobody asked for. Never blocks, never throws.
-    bool IsStale();
-
-    // Resolves host to IPv4 addresses and connects to port, both within timeout. Throws
-    // ExchangeFailure with the socket error message, or the connect time-out message, also when
-    // resolving alone outlasts the bound.
+    // Connects anew (ConnectNewStream) within timeout.
     void Open(const std::string& host, std::uint16_t port, std::chrono::milliseconds timeout);
 };
 

@@ -2,9 +2,9 @@
 
 namespace tolvex::update {
 
-std::string HostFieldValue(std::string_view host, std::uint16_t port) {
+std::string HostFieldValue(std::string_view host, std::uint16_t port, bool tls) {
     std::string value(host);
-    if (port != 80) value.append(":").append(std::to_string(port));
+    if (port != (tls ? 443 : 80)) value.append(":").append(std::to_string(port));
     return value;
 }
 

@@ -53,13 +53,14 @@ struct TimeStampFormat {
     std::string timeSeparator = ":";
 };
 
-// Where the service is and how long to wait for it. On a port other than 80 (a local stand-in
-// or a test) the Host field carries ":port" after serviceHost.
+// Where the service is, whether it speaks TLS, and how long to wait for it. On a port other than
+// the scheme's own (80, or 443 with TLS) the Host field carries ":port" after serviceHost.
 struct ExchangeSettings {
     std::string serviceHost;
     std::uint16_t port = 80;
-    std::chrono::milliseconds connectTimeout{15000};  // resolving the name and connecting
+    std::chrono::milliseconds connectTimeout{15000};  // resolving, connecting, the TLS handshake
     std::chrono::milliseconds replyTimeout{30000};    // from sending the request to the last byte
+    bool tls = false;
 };
 
 // Holds the exchange's state for the life of the program: the in-memory cookie store and at

@@ -8,9 +8,13 @@
 namespace tolvex::shell {
 namespace {
 
-TEST(RegistrationPageUrl, NamesThePortOnlyOffPort80) {
+TEST(RegistrationPageUrl, NamesTheSchemeAndThePortOnlyOffItsOwn) {
     EXPECT_EQ(RegistrationPageUrl({"service.example", 80}), "http://service.example/register.php");
     EXPECT_EQ(RegistrationPageUrl({"127.0.0.1", 18473}), "http://127.0.0.1:18473/register.php");
+    EXPECT_EQ(RegistrationPageUrl({.serviceHost = "service.example", .port = 443, .tls = true}),
+              "https://service.example/register.php");
+    EXPECT_EQ(RegistrationPageUrl({.serviceHost = "localhost", .port = 18473, .tls = true}),
+              "https://localhost:18473/register.php");
 }
 
 TEST(ProgramSetup, TakesTheBuildSettingsAndTheFrontEndsClockAndSeparators) {
@@ -24,6 +28,7 @@ TEST(ProgramSetup, TakesTheBuildSettingsAndTheFrontEndsClockAndSeparators) {
     EXPECT_EQ(setup.parentDomain, build::kParentDomain);
     EXPECT_EQ(setup.exchange.serviceHost, build::kServiceHost);
     EXPECT_EQ(setup.exchange.port, build::kServicePort);
+    EXPECT_EQ(setup.exchange.tls, build::kServiceTls);
     EXPECT_EQ(setup.clock().minute, 7);
     EXPECT_EQ(setup.timeStampFormat.dateSeparator, "-");
     EXPECT_EQ(setup.timeStampFormat.timeSeparator, ".");
@@ -31,7 +36,9 @@ TEST(ProgramSetup, TakesTheBuildSettingsAndTheFrontEndsClockAndSeparators) {
 }
 
 TEST(ProgramSecretService, NamesTheBuildsHostAndPort) {
-    if (build::kServicePort == 80) GTEST_SKIP() << "this build's service is on port 80";
+    if (build::kServicePort == (build::kServiceTls ? 443 : 80)) {
+        GTEST_SKIP() << "this build's service is on its scheme's own port";
+    }
     EXPECT_EQ(ProgramSecretService(),
               std::string(build::kServiceHost) + ":" + std::to_string(build::kServicePort));
 }

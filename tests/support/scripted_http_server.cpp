@@ -3,6 +3,10 @@
 #include <cerrno>
 #include <system_error>
 
+#ifndef _WIN32
+#include "tls_server_side.h"
+#endif
+
 namespace tolvex::testsupport {
 
 ConnectionScript& ConnectionScript::ReadRequest() {
@@ -17,6 +21,11 @@ ConnectionScript& ConnectionScript::Send(std::string bytes) {
 
 ConnectionScript& ConnectionScript::Pause(std::chrono::milliseconds interval) {
     steps_.push_back({Step::Kind::Pause, {}, interval});
+    return *this;
+}
+
+ConnectionScript& ConnectionScript::AwaitProceed() {
+    steps_.push_back({Step::Kind::AwaitProceed, {}, {}});
     return *this;
 }
 
@@ -35,6 +44,11 @@ ConnectionScript& ConnectionScript::Close() {
     return *this;
 }
 
+ConnectionScript& ConnectionScript::CloseWithoutAlert() {
+    steps_.push_back({Step::Kind::CloseWithoutAlert, {}, {}});
+    return *this;
+}
+
 ConnectionScript& ConnectionScript::Reset() {
     steps_.push_back({Step::Kind::Reset, {}, {}});
     return *this;
@@ -45,22 +59,82 @@ ConnectionScript& ConnectionScript::AnswerEveryRequest(std::string bytes) {
     return *this;
 }
 
-namespace {
+// One accepted connection, plain or over TLS.
+class ScriptedHttpServer::Peer {
+  public:
+    explicit Peer(NativeSocket socket) : socket_(socket) {}
 
-bool SendAll(NativeSocket socket, const char* data, std::size_t size) {
-    while (size > 0) {
-        const auto sent = SendSome(socket, data, size);
-        if (sent < 0 && errno == EINTR) continue;
-        if (sent <= 0) return false;
-        data += sent;
-        size -= static_cast<std::size_t>(sent);
+    NativeSocket Socket() const { return socket_; }
+
+    // Over TLS, completes the handshake; false when it failed.
+    bool StartTls(const std::shared_ptr<const TlsServerContext>& context) {
+#ifndef _WIN32
+        if (context != nullptr) {
+            tls_ = TlsServerSession::Accept(*context, socket_);
+            return tls_ != nullptr;
+        }
+#endif
+        (void)context;
+        return true;
     }
-    return true;
-}
 
-}  // namespace
+    bool SendAll(const char* data, std::size_t size) {
+        while (size > 0) {
+            const auto sent = Send(data, size);
+            if (sent < 0 && errno == EINTR) continue;
+            if (sent <= 0) return false;
+            data += sent;
+            size -= static_cast<std::size_t>(sent);
+        }
+        return true;
+    }
 
-ScriptedHttpServer::ScriptedHttpServer() {
+    long Receive(char* data, std::size_t size) {
+#ifndef _WIN32
+        if (tls_) return tls_->Receive(data, size);
+#endif
+        return ReceiveSome(socket_, data, size);
+    }
+
+    bool HasPending() const {
+#ifndef _WIN32
+        if (tls_) return tls_->HasPending();
+#endif
+        return false;
+    }
+
+    // Over TLS, sends close_notify first.
+    void Close(bool alert) {
+#ifndef _WIN32
+        if (tls_ && alert) tls_->CloseNotify();
+#endif
+        (void)alert;
+        ShutdownSending(socket_);
+    }
+
+    std::string ServerName() const {
+#ifndef _WIN32
+        if (tls_) return tls_->ServerName();
+#endif
+        return "";
+    }
+
+  private:
+    long Send(const char* data, std::size_t size) {
+#ifndef _WIN32
+        if (tls_) return tls_->Send(data, size);
+#endif
+        return SendSome(socket_, data, size);
+    }
+
+    NativeSocket socket_;
+#ifndef _WIN32
+    std::unique_ptr<TlsServerSession> tls_;
+#endif
+};
+
+ScriptedHttpServer::ScriptedHttpServer(std::shared_ptr<const TlsServerContext> tls)
+    : tls_(std::move(tls)) {
     listener_ = BindToLoopback(16, &port_);
     acceptThread_ = std::thread([this] { AcceptLoop(); });
 }
@@ -70,6 +144,7 @@ ScriptedHttpServer::~ScriptedHttpServer() {
         std::lock_guard lock(mutex_);
         stopping_ = true;
     }
+    changed_.notify_all();
     wake_.Wake();
     acceptThread_.join();
     for (auto& thread : connectionThreads_) thread.join();
@@ -89,6 +164,17 @@ std::vector<std::string> ScriptedHttpServer::Requests() const {
 int ScriptedHttpServer::ConnectionCount() const {
     std::lock_guard lock(mutex_);
     return accepted_;
+}
+
+std::vector<std::string> ScriptedHttpServer::ServerNames() const {
+    std::lock_guard lock(mutex_);
+    return serverNames_;
+}
+
+void ScriptedHttpServer::Proceed() {
+    std::lock_guard lock(mutex_);
+    proceeding_ = true;
+    changed_.notify_all();
 }
 
 void ScriptedHttpServer::WaitUntilScriptsDone() const {
@@ -125,6 +211,10 @@ bool ScriptedHttpServer::WaitReadable(NativeSocket socket) const {
     }
 }
 
+bool ScriptedHttpServer::WaitReadable(const Peer& peer) const {
+    return peer.HasPending() || WaitReadable(peer.Socket());
+}
+
 bool ScriptedHttpServer::Pause(std::chrono::milliseconds interval) const {
     pollfd wake{wake_.Readable(), POLLIN, 0};
     return PollSockets(&wake, 1, static_cast<int>(interval.count())) == 0;
@@ -143,13 +233,14 @@ void ScriptedHttpServer::HoldUntilClientCloses(NativeSocket socket) const {
 void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script) {
     using Kind = ConnectionScript::Step::Kind;
     std::string pending;  // bytes received but not yet part of a recorded request
+    Peer peer(socket);
 
     auto readRequest = [&]() -> bool {
         std::size_t end;
         while ((end = pending.find("\r\n\r\n")) == std::string::npos) {
-            if (!WaitReadable(socket)) return false;
+            if (!WaitReadable(peer)) return false;
             char chunk[4096];
-            const auto got = ReceiveSome(socket, chunk, sizeof chunk);
+            const auto got = peer.Receive(chunk, sizeof chunk);
             if (got < 0 && errno == EINTR) continue;
             if (got <= 0) return false;
             pending.append(chunk, static_cast<std::size_t>(got));
@@ -165,7 +256,11 @@ void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script)
         changed_.notify_all();
     };
 
-    bool open = true;
+    bool open = peer.StartTls(tls_);
+    if (open && tls_ != nullptr) {
+        std::lock_guard lock(mutex_);
+        serverNames_.push_back(peer.ServerName());
+    }
     bool closeGracefully = false;
     for (const auto& step : script.Steps()) {
         if (!open) break;
@@ -174,22 +269,34 @@ void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script)
                 open = readRequest();
                 break;
             case Kind::Send:
-                open = SendAll(socket, step.bytes.data(), step.bytes.size());
+                open = peer.SendAll(step.bytes.data(), step.bytes.size());
                 break;
             case Kind::Pause:
                 open = Pause(step.interval);
                 break;
+            case Kind::AwaitProceed: {
+                std::unique_lock lock(mutex_);
+                changed_.wait(lock, [this] { return proceeding_ || stopping_; });
+                open = !stopping_;
+                break;
+            }
             case Kind::Trickle:
                 for (char byte : step.bytes) {
-                    open = Pause(step.interval) && SendAll(socket, &byte, 1);
+                    open = Pause(step.interval) && peer.SendAll(&byte, 1);
                     if (!open) break;
                 }
                 break;
-            case Kind::SendWithoutEnd:
-                while (open) open = SendAll(socket, step.bytes.data(), step.bytes.size());
+            case Kind::SendWithoutEnd: {
+                // Many copies a write: over TLS each write is a record of its own, and a record
+                // for every few bytes would cost the client far more than the bytes do.
+                std::string copies;
+                while (copies.size() < 16 * 1024) copies += step.bytes;
+                while (open) open = peer.SendAll(copies.data(), copies.size());
                 break;
+            }
             case Kind::Close:
-                ShutdownSending(socket);
+            case Kind::CloseWithoutAlert:
+                peer.Close(step.kind == Kind::Close);
                 closeGracefully = true;
                 open = false;
                 break;
@@ -199,7 +306,7 @@ void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script)
                 return;
             case Kind::AnswerEveryRequest:
                 while (open && readRequest()) {
-                    open = SendAll(socket, step.bytes.data(), step.bytes.size());
+                    open = peer.SendAll(step.bytes.data(), step.bytes.size());
                 }
                 open = false;
                 break;

@@ -34,9 +34,12 @@ TEST(RequestTargetTest, PairsInFixedOrder) {
               "/do_updateip.php?account=acc&pass=pw&userdomain=host&maindomain=");
 }
 
-TEST(RequestWriterTest, HostCarriesThePortOnlyWhenNot80) {
-    EXPECT_EQ(HostFieldValue("tolvex.example", 80), "tolvex.example");
-    EXPECT_EQ(HostFieldValue("127.0.0.1", 8080), "127.0.0.1:8080");
+TEST(RequestWriterTest, HostCarriesThePortOnlyOffTheSchemesOwn) {
+    EXPECT_EQ(HostFieldValue("tolvex.example", 80, false), "tolvex.example");
+    EXPECT_EQ(HostFieldValue("tolvex.example", 443, true), "tolvex.example");
+    EXPECT_EQ(HostFieldValue("tolvex.example", 80, true), "tolvex.example:80");
+    EXPECT_EQ(HostFieldValue("tolvex.example", 443, false), "tolvex.example:443");
+    EXPECT_EQ(HostFieldValue("127.0.0.1", 8080, false), "127.0.0.1:8080");
 }
 
 TEST(RequestWriterTest, CookieComesLast) {

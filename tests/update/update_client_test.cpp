@@ -10,6 +10,9 @@
 #include "scripted_http_server.h"
 #include "test_socket.h"
 #include "under_wine.h"
+#ifdef TOLVEX_TESTS_OVER_TLS
+#include "tls_server_side.h"
+#endif
 
 namespace tolvex::update {
 namespace {
@@ -36,10 +39,25 @@ ConnectionScript ScriptOf(const FailureCase& c) {
 
 UpdateFields Fields() { return {"myhost", "tolvex.example", "me", "secret"}; }
 
+// Built twice: over plain TCP, and over TLS with a certificate of the test authority, which
+// SSL_CERT_FILE makes trusted, so that every rule of the exchange is shown to hold over both.
+#ifdef TOLVEX_TESTS_OVER_TLS
+constexpr bool kOverTls = true;
+const char* const kHost = "localhost";
+std::shared_ptr<const testsupport::TlsServerContext> ServerTls() {
+    static const auto context = testsupport::TestAuthorityServer("localhost.pem");
+    return context;
+}
+#else
+constexpr bool kOverTls = false;
+const char* const kHost = "127.0.0.1";
+std::shared_ptr<const testsupport::TlsServerContext> ServerTls() { return nullptr; }
+#endif
+
 class UpdateClientTest : public ::testing::Test {
   protected:
     ExchangeSettings Settings(std::chrono::milliseconds replyTimeout = 5s) {
-        return {"127.0.0.1", server_.Port(), 5s, replyTimeout};
+        return {kHost, server_.Port(), 5s, replyTimeout, kOverTls};
     }
     UpdateClient MakeClient(ExchangeSettings settings) {
         return UpdateClient(std::move(settings), FixedTime, TimeStampFormat{});
@@ -48,8 +66,8 @@ class UpdateClientTest : public ::testing::Test {
         std::string request =
             "GET /do_updateip.php?account=me&pass=secret&userdomain=myhost"
             "&maindomain=tolvex.example HTTP/1.1\r\n"
-            "Host: 127.0.0.1:" +
-            std::to_string(server_.Port()) +
+            "Host: " +
+            std::string(kHost) + ":" + std::to_string(server_.Port()) +
             "\r\n"
             "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
             "Accept-Encoding: identity\r\n"
@@ -66,7 +84,7 @@ class UpdateClientTest : public ::testing::Test {
         return "(no failure)";
     }
 
-    ScriptedHttpServer server_;
+    ScriptedHttpServer server_{ServerTls()};
 };
 
 TEST_F(UpdateClientTest, WritesExactlyTheRequestBytes) {
@@ -78,8 +96,8 @@ TEST_F(UpdateClientTest, WritesExactlyTheRequestBytes) {
     EXPECT_EQ(server_.Requests()[0],
               "GET /do_updateip.php?account=%E7%B6%B2&pass=a%26b%3D%20c%2Bd&userdomain=%20"
               "&maindomain= HTTP/1.1\r\n"
-              "Host: 127.0.0.1:" +
-                  std::to_string(server_.Port()) +
+              "Host: " +
+                  std::string(kHost) + ":" + std::to_string(server_.Port()) +
                   "\r\n"
                   "Accept: text/html,application/xhtml+xml,application/xml;q=0.9,*/*;q=0.8\r\n"
                   "Accept-Encoding: identity\r\n"
@@ -164,10 +182,10 @@ TEST_F(UpdateClientTest, RepliesWithoutEndMeetABound) {
         // Under Wine 16 MiB sent as fast as the client reads reach it more slowly than the
         // deadline allows, unexplained yet; the in-memory stream shows these limits there.
         if (c.replyTimeout == 30s && testsupport::RunsUnderWine()) continue;
-        ScriptedHttpServer server;
+        ScriptedHttpServer server(ServerTls());
         server.AddConnection(
             ConnectionScript().ReadRequest().Send(c.start).SendWithoutEnd(c.repeated));
-        UpdateClient client(ExchangeSettings{"127.0.0.1", server.Port(), 5s, c.replyTimeout},
+        UpdateClient client(ExchangeSettings{kHost, server.Port(), 5s, c.replyTimeout, kOverTls},
                             FixedTime, TimeStampFormat{});
         std::string message = "(no failure)";
         try {
@@ -182,7 +200,7 @@ TEST_F(UpdateClientTest, RepliesWithoutEndMeetABound) {
 TEST_F(UpdateClientTest, RefusedConnection) {
     std::uint16_t port = 0;
     testsupport::CloseSocket(testsupport::BindToLoopback(-1, &port));  // the port refuses
-    UpdateClient client = MakeClient({"127.0.0.1", port, 5s, 5s});
+    UpdateClient client = MakeClient({kHost, port, 5s, 5s, kOverTls});
     EXPECT_EQ(FailureOf(client), "Socket Error # 10061\r\nConnection refused.");
 }
 
@@ -196,7 +214,8 @@ TEST_F(UpdateClientTest, FailingReplyStoresItsCookieAndKeepsTheConnection) {
     EXPECT_EQ(FailureOf(client), "HTTP/1.1 403 Forbidden");
     EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
     ASSERT_EQ(server_.Requests().size(), 2u);
-    EXPECT_EQ(server_.Requests()[1], ExpectedRequest("sid=abc"));
+    // Over TLS the Secure cookie goes too.
+    EXPECT_EQ(server_.Requests()[1], ExpectedRequest(kOverTls ? "s=1; sid=abc" : "sid=abc"));
     EXPECT_EQ(server_.ConnectionCount(), 1);
 }
 
@@ -220,7 +239,7 @@ struct ReuseCase {
     const char* name;
     ConnectionScript first;
     int connections;
-    bool waitForServer = false;  // let the first script end (its close) before the second update
+    bool waitForServer = false;  // let the first script go on to its end before the second update
     std::string firstFailure{};  // empty: the first update succeeds
 };
 
@@ -237,7 +256,10 @@ TEST_P(ReuseTest, SecondUpdateSucceeds) {
     } else {
         EXPECT_EQ(FailureOf(client), GetParam().firstFailure);
     }
-    if (GetParam().waitForServer) server_.WaitUntilScriptsDone();
+    if (GetParam().waitForServer) {
+        server_.Proceed();
+        server_.WaitUntilScriptsDone();
+    }
     EXPECT_EQ(client.RunUpdate(UpdateMode::Quiet, Fields()).Text, kSuccess);
     EXPECT_EQ(server_.ConnectionCount(), GetParam().connections);
     for (const auto& request : server_.Requests()) EXPECT_EQ(request, ExpectedRequest());
@@ -262,7 +284,8 @@ INSTANTIATE_TEST_SUITE_P(
         ReuseCase{"Http10WithoutKeepAlive", Answer("HTTP/1.0 200 OK\r\n\r\n" + Page('0')).Close(),
                   2, true},
         ReuseCase{"ClosedWhileIdle", Answer(Ok(Page('0'))).Close(), 2, true},
-        ReuseCase{"ResetWhileIdle", Answer(Ok(Page('0'))).Reset(), 2, true},
+        // Only once the reply is read: a reset that overtook it would discard it unread.
+        ReuseCase{"ResetWhileIdle", Answer(Ok(Page('0'))).AwaitProceed().Reset(), 2, true},
         ReuseCase{"UnaskedBytesWhileIdle", Answer(Ok(Page('0')) + "HTTP/1.1 200 OK\r\n"), 2, true},
         // A service that times the idle connection out says so before it closes.
         ReuseCase{"RequestTimeoutWhileIdle",
@@ -328,7 +351,7 @@ TEST_F(UpdateClientTest, ConnectTimesOut) {
     const NativeSocket listener = testsupport::BindToLoopback(0, &port);
     std::vector<NativeSocket> fillers;
     for (int i = 0; i < 4; ++i) fillers.push_back(testsupport::StartConnecting(port));
-    UpdateClient client = MakeClient({"127.0.0.1", port, 200ms, 5s});
+    UpdateClient client = MakeClient({kHost, port, 200ms, 5s, kOverTls});
     EXPECT_EQ(FailureOf(client), "Socket Error # 10060\r\nConnection timed out.");
     for (NativeSocket filler : fillers) testsupport::CloseSocket(filler);
     testsupport::CloseSocket(listener);

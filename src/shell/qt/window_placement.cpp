@@ -9,9 +9,14 @@ namespace tolvex::shell::qt {
 void CentreOnScreen(QWidget& window) {
     const QScreen* screen = window.screen();
     if (screen == nullptr) return;
-    QRect frame = window.frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    window.move(frame.topLeft());
+    // The window's inside is centred, frame or none: before its first showing the frame is not
+    // known yet, and centring the frame once it is would put the window that comes back from
+    // the tray higher than at start, by half of what its title bar adds (7 to 16 px).
+    QRect inside = window.geometry();
+    inside.moveCenter(screen->availableGeometry().center());
+    // move() places the frame.
+    window.move(inside.topLeft() -
+                (window.geometry().topLeft() - window.frameGeometry().topLeft()));
 }
 
 bool TilingDesktop() {

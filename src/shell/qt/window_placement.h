@@ -4,7 +4,7 @@ class QWidget;
 
 namespace tolvex::shell::qt {
 
-// Moves a top-level window so that its frame is centred on the available area of its screen.
+// Moves a top-level window so that its inside is centred on the available area of its screen.
 void CentreOnScreen(QWidget& window);
 
 // True under a tiling window manager (sway, i3). Such a manager spreads every window over its

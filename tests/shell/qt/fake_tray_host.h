@@ -49,6 +49,12 @@ class FakeHost : public QDBusVirtualObject {
             bus.send(message.createReply());
             return true;
         }
+        if (message.member() == QStringLiteral("Get") &&
+            message.arguments().value(1).toString() ==
+                QStringLiteral("IsStatusNotifierHostRegistered")) {
+            bus.send(message.createReply(QVariant::fromValue(QDBusVariant(hostRegistered))));
+            return true;
+        }
         if (message.member() == QStringLiteral("Get")) {
             ++queries;
             if (listing == Listing::Failure) {
@@ -83,7 +89,8 @@ class FakeHost : public QDBusVirtualObject {
     }
 
     Listing listing = Listing::Nothing;
-    QString item;  // the service that registered its item
+    bool hostRegistered = true;  // what the watcher says of its hosts
+    QString item;                // the service that registered its item
     int queries = 0;
 
   private:

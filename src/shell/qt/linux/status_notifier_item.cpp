@@ -3,39 +3,30 @@
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
-#include <QDBusVariant>
 #include <QTimer>
 #include <algorithm>
-#include <utility>
 
 #include "dbus_menu.h"
+#include "listed_item.h"
+#include "session_bus_call.h"
+#include "status_notifier_hosts.h"
 #include "status_notifier_object.h"
 
 namespace tolvex::shell::qt {
 namespace {
 
-constexpr char kWatcherService[] = "org.kde.StatusNotifierWatcher";
-constexpr char kWatcherPath[] = "/StatusNotifierWatcher";
 constexpr char kItemPath[] = "/StatusNotifierItem";
 // A watcher takes its bus name a moment before it answers, and a host that is still starting
 // may accept the item and drop it; so a new watcher is asked again, for up to 30 s.
 constexpr int kRegisterTries = 120;
 constexpr int kRegisterRetryMs = 250;
 
-QDBusMessage WatcherCall(const QString& interface, const QString& method) {
-    return QDBusMessage::createMethodCall(QString::fromLatin1(kWatcherService),
-                                          QString::fromLatin1(kWatcherPath), interface, method);
-}
-
-// Whether the watcher's list of items names this connection: alone or followed by a path.
+// Whether the watcher's list of items names this connection's item.
 bool Holds(const QDBusMessage& reply, const QString& service) {
-    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return false;
-    const QStringList items =
-        reply.arguments().first().value<QDBusVariant>().variant().toStringList();
+    const QStringList items = PropertyValue(reply).toStringList();
     return std::ranges::any_of(items, [&service](const QString& item) {
-        return item == service || item.startsWith(service + u'/');
+        return ListedItemIs(item, service, QString::fromLatin1(kItemPath));
     });
 }
 
@@ -45,11 +36,15 @@ StatusNotifierItem::StatusNotifierItem(const QIcon& icon, const QString& toolTip
                                        QObject* parent)
     : TrayProtocol(parent),
       object_(new StatusNotifierObject(icon, toolTip, menu, this)),
-      menu_(new DBusMenu(menu, this)) {}
+      menu_(new DBusMenu(menu, this)),
+      hosts_(new StatusNotifierHosts(this)) {
+    connect(hosts_, &StatusNotifierHosts::Changed, this, &StatusNotifierItem::HostsChanged);
+}
 
 void StatusNotifierItem::Watch() {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) return;
+    hosts_->Watch();
     auto* watch = new QDBusServiceWatcher(QString::fromLatin1(kWatcherService), bus,
                                           QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watch, &QDBusServiceWatcher::serviceOwnerChanged, this,
@@ -62,11 +57,24 @@ void StatusNotifierItem::Watch() {
     if (!owner.isEmpty()) OwnerChanged(owner);
 }
 
+bool StatusNotifierItem::HostPresent() const {
+    return !watcherOwner_.isEmpty() && hosts_->Present();
+}
+
 void StatusNotifierItem::OwnerChanged(const QString& newOwner) {
     watcherOwner_ = newOwner;
     registered_ = false;
     ++round_;
-    if (wanted_ && !newOwner.isEmpty()) Register(round_, kRegisterTries);
+    // Registered once the watcher's hosts are known.
+    hosts_->Follow(newOwner);
+}
+
+void StatusNotifierItem::HostsChanged() {
+    // A host that comes reads the watcher's items; registering again makes sure that the
+    // watcher has kept this one.
+    registered_ = false;
+    ++round_;
+    if (wanted_ && HostPresent()) Register(round_, kRegisterTries);
     emit Changed();
 }
 
@@ -100,37 +108,23 @@ void StatusNotifierItem::Register(int round, int triesLeft) {
     QDBusMessage registration = WatcherCall(QString::fromLatin1(kWatcherService),
                                             QStringLiteral("RegisterStatusNotifierItem"));
     registration << service;
-    Send(registration, [this, round, retry, service](const QDBusMessage& reply) {
+    CallOnSessionBus(this, registration, [this, round, retry, service](const QDBusMessage& reply) {
         if (round != round_) return;
         if (reply.type() == QDBusMessage::ErrorMessage) {
             retry();
             return;
         }
-        QDBusMessage items =
-            WatcherCall(QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-        items << QString::fromLatin1(kWatcherService)
-              << QStringLiteral("RegisteredStatusNotifierItems");
-        Send(items, [this, round, retry, service](const QDBusMessage& list) {
-            if (round != round_) return;
-            if (!Holds(list, service)) {
-                retry();
-                return;
-            }
-            registered_ = true;
-            emit Changed();
-        });
+        CallOnSessionBus(this, WatcherProperty(QStringLiteral("RegisteredStatusNotifierItems")),
+                         [this, round, retry, service](const QDBusMessage& list) {
+                             if (round != round_) return;
+                             if (!Holds(list, service)) {
+                                 retry();
+                                 return;
+                             }
+                             registered_ = true;
+                             emit Changed();
+                         });
     });
-}
-
-void StatusNotifierItem::Send(const QDBusMessage& message,
-                              std::function<void(const QDBusMessage&)> onReply) {
-    auto* pending =
-        new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message), this);
-    connect(pending, &QDBusPendingCallWatcher::finished, this,
-            [onReply = std::move(onReply)](QDBusPendingCallWatcher* call) {
-                call->deleteLater();
-                onReply(call->reply());
-            });
 }
 
 }  // namespace tolvex::shell::qt

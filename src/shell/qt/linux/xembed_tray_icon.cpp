@@ -110,6 +110,9 @@ bool XEmbedTrayIcon::nativeEventFilter(const QByteArray& eventType, void* messag
         if (reparent->window != static_cast<xcb_window_t>(window_->winId())) return false;
         // Inside the tray's window it is embedded; back on the root window it is not.
         const bool embedded = reparent->parent != root_;
+        // Shown once it is inside the tray: a tray that has just started (trayer) gives a window
+        // that is already mapped when it takes it no room.
+        if (embedded) window_->show();
         if (embedded != embedded_) {
             embedded_ = embedded;
             emit Changed();
@@ -152,7 +155,6 @@ void XEmbedTrayIcon::Dock() {
     xcb_send_event(connection_, 0, owner_, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char*>(&request));
     xcb_flush(connection_);
-    window_->show();
 }
 
 void XEmbedTrayIcon::Undock() {
