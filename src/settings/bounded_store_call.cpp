@@ -69,6 +69,13 @@ struct CallState {
 }  // namespace
 
 bool CallBounded(const std::function<void(GCancellable*)>& call) {
+    // A connection of the wait's own: the shared one may be the very thing the call is still
+    // setting up, and nothing may hold the wait up. The owner is looked at before the call
+    // starts, so that a service that dies as the call begins is seen to go; seen once, it must
+    // stay. With none yet, the bus may still be starting the service for the call.
+    const std::unique_ptr<GDBusConnection, ObjectUnref> bus(PrivateSessionBus());
+    std::optional<std::string> firstOwner = SecretServiceOwner(bus.get());
+
     const auto state = std::make_shared<CallState>();
     std::thread worker;
     try {
@@ -84,19 +91,10 @@ bool CallBounded(const std::function<void(GCancellable*)>& call) {
         return true;
     }
 
-    // A connection of the wait's own: the shared one may be the very thing the call is still
-    // setting up, and nothing may hold the wait up.
-    const std::unique_ptr<GDBusConnection, ObjectUnref> bus(PrivateSessionBus());
     const auto deadline = std::chrono::steady_clock::now() + kLongestStoreWait;
-    // Seen once, the owner must stay; before that the bus may still be starting the service. It
-    // is first asked for as the call begins: a service that died before a later first look
-    // would pass for one still being started, and the wait would last its whole bound.
-    std::optional<std::string> firstOwner;
     const auto done = [&state] { return state->done; };
     std::unique_lock lock(state->mutex);
-    bool firstLook = true;
-    while (!(firstLook ? state->done : state->finished.wait_for(lock, kOwnerCheckInterval, done))) {
-        firstLook = false;
+    while (!state->finished.wait_for(lock, kOwnerCheckInterval, done)) {
         lock.unlock();
         const std::optional<std::string> owner = SecretServiceOwner(bus.get());
         if (!firstOwner) firstOwner = owner;

@@ -19,8 +19,8 @@ struct IniPropStorage {
 
     // Sets the key (an empty value removes it) and rewrites the file, also when nothing changed;
     // a missing file is created. Throws SettingsFailure "Unable to open file ..." when the file
-    // cannot be read, "Unable to create file ..." when it cannot be written; either way the file
-    // keeps its old content.
+    // cannot be read, "Unable to create file ..." when it cannot be written or would grow past
+    // what a read takes; either way the file keeps its old content.
     void WriteString(std::string_view key, std::string_view value) const;
 
     // Removes every occurrence of the key from the section, where WriteString with an empty

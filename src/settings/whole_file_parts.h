@@ -10,8 +10,10 @@
 namespace tolvex::settings {
 
 // A settings file holds a few hundred bytes; the room above that is for a foreign file kept
-// beside ours. A longer file (or a device that never ends) is refused as unreadable.
-inline constexpr std::size_t kMaxSettingsFileSize = 16u << 20;
+// beside ours: 16 MiB of it, and a MiB for the keys that a save adds to it. A longer file (or a
+// device that never ends) is refused as unreadable, and a save refuses to write one, so that a
+// save never leaves a file that the next start cannot read.
+inline constexpr std::size_t kMaxSettingsFileSize = (16u << 20) + (1u << 20);
 
 [[noreturn]] void FailToOpen(const std::filesystem::path& path);
 [[noreturn]] void FailToCreate(const std::filesystem::path& path);

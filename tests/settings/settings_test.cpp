@@ -7,6 +7,7 @@
 #include "child_process.h"
 #include "keyring.h"
 #include "test_files.h"
+#include "whole_file_parts.h"
 
 namespace tolvex::settings {
 namespace {
@@ -148,6 +149,39 @@ TEST_F(Settings, UnreadKeysAreLeftAsTheFileHoldsThem) {
     EXPECT_EQ(ReadFile(ini_),
               "[tolvex]\r\nuserdomain=old\r\nmaindomain=old.example\r\naccount=new\r\n"
               "pass=file secret\r\nautoupdate=1\r\n");
+}
+
+// A foreign file of 16 MiB beside our keys loads, saves and loads again; a save that would grow a
+// file past what a read takes is refused before it writes, and the file loads as it was.
+TEST_F(Settings, WhatASaveWritesLoadsAgain) {
+    const auto fileOf = [](std::size_t size) {
+        const std::string ours = "\r\n[tolvex]\r\naccount=old\r\n";
+        std::string text = "[bulk]\r\n";
+        const std::string line = "key=" + std::string(1018, 'v') + "\r\n";
+        while (text.size() + 2 * line.size() + ours.size() <= size) text += line;
+        text += "key=" + std::string(size - text.size() - ours.size() - 6, 'v') + "\r\n";
+        return text + ours;
+    };
+    const StoredSettings typed = Values("host", "tolvex.example", "new", "", true);
+
+    WriteFile(ini_, fileOf(16u << 20));
+    ASSERT_EQ(Load().Text("account").loaded, "old");
+    Save(typed);
+    const StoredSettings saved = Load();
+    EXPECT_EQ(saved.Text("userdomain").loaded, "host");
+    EXPECT_EQ(saved.Text("account").loaded, "new");
+
+    const std::string full = fileOf(kMaxSettingsFileSize);
+    ASSERT_EQ(full.size(), kMaxSettingsFileSize);
+    WriteFile(ini_, full);
+    try {
+        Save(typed);
+        ADD_FAILURE() << "the save went through";
+    } catch (const SettingsFailure& failure) {
+        EXPECT_STREQ(failure.what(), ("Unable to create file \"" + ini_.string() + "\"").c_str());
+    }
+    EXPECT_TRUE(ReadFile(ini_) == full);
+    EXPECT_EQ(Load().Text("account").loaded, "old");
 }
 
 // No text of a field adds a section or a key to the file, nor moves one out of its section.

@@ -91,6 +91,8 @@ class ScriptedHttpServer {
 
     // The raw bytes of every request read so far, in the order they arrived.
     std::vector<std::string> Requests() const;
+    // Blocks until count requests have been read.
+    void WaitForRequests(std::size_t count) const;
     // How many connections the server has accepted so far.
     int ConnectionCount() const;
     // Over TLS, the name each connection sent as SNI ("" without one), once its handshake
