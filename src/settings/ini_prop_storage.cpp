@@ -10,7 +10,7 @@ namespace {
 // Parses the file (a missing one counts as empty), applies change and writes the whole content
 // back, unless it has grown past what a read takes.
 template <typename Change>
-void Edit(const std::filesystem::path& path, Change change) {
+void Edit(const FilePath& path, Change change) {
     IniFile file = IniFile::Parse(ReadWholeFile(path).value_or(""));
     change(file);
     const std::string text = file.Text();

@@ -1,8 +1,9 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "file_path.h"
 
 namespace tolvex::settings {
 
@@ -10,7 +11,7 @@ namespace tolvex::settings {
 // file and keeps nothing; every write parses it, changes that one key and rewrites the file, so
 // two running copies never overwrite each other's other keys.
 struct IniPropStorage {
-    std::filesystem::path IniFileName;
+    FilePath IniFileName;
     std::string IniSection;
 
     // The key's value, or absentValue when the key, its section or the whole file is missing.

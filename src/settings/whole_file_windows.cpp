@@ -7,13 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include "utf16_text.h"
 #include "whole_file.h"
 #include "whole_file_parts.h"
 
 namespace tolvex::settings {
 namespace {
-
-namespace fs = std::filesystem;
 
 class Handle {
   public:
@@ -54,12 +53,12 @@ bool RetryWhileHeld(Attempt attempt) {
 // deletion hold it, as Windows 10 1709 and later do on NTFS ("POSIX semantics"): the readers
 // keep reading the old content. Elsewhere the call is refused as not supported, and false is
 // returned with the error.
-bool RenameReplacingHeldFile(HANDLE file, const fs::path& target) {
+bool RenameReplacingHeldFile(HANDLE file, const FilePath& target) {
     // FileRenameInfoEx and its flags, which the headers give only for newer targets.
     constexpr auto kFileRenameInfoEx = static_cast<FILE_INFO_BY_HANDLE_CLASS>(22);
     constexpr DWORD kReplaceIfExists = 0x1;
     constexpr DWORD kPosixSemantics = 0x2;
-    const std::wstring& name = target.native();
+    const std::wstring& name = target;
     const std::size_t nameBytes = name.size() * sizeof(wchar_t);
     std::vector<unsigned char> storage(sizeof(FILE_RENAME_INFO) + nameBytes);
     auto* info = reinterpret_cast<FILE_RENAME_INFO*>(storage.data());
@@ -71,7 +70,7 @@ bool RenameReplacingHeldFile(HANDLE file, const fs::path& target) {
 }
 
 // Puts the written file in target's place.
-bool TakePlace(HANDLE file, const fs::path& temporary, const fs::path& target) {
+bool TakePlace(HANDLE file, const FilePath& temporary, const FilePath& target) {
     if (RenameReplacingHeldFile(file, target)) return true;
     const DWORD error = ::GetLastError();
     if (error != ERROR_INVALID_PARAMETER && error != ERROR_NOT_SUPPORTED &&
@@ -100,27 +99,41 @@ bool WriteAll(HANDLE file, std::string_view content) {
 // A new file beside target, held open until it has taken target's place: a save that can open
 // such a file for itself alone knows that the save which made it was killed. Sharing deletion
 // lets the move below rename it while it is open; deletion access lets it rename itself.
-std::pair<fs::path, Handle> CreateTemporaryBeside(const fs::path& target) {
+std::pair<FilePath, Handle> CreateTemporaryBeside(const FilePath& target) {
     TemporaryNames names(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path temporary = names.Next();
+        FilePath temporary = names.Next();
         Handle file(::CreateFileW(temporary.c_str(), GENERIC_WRITE | DELETE, FILE_SHARE_DELETE,
                                   nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
         if (file.IsOpen()) return {temporary, std::move(file)};
         if (::GetLastError() != ERROR_FILE_EXISTS) break;
     }
-    return {fs::path(), Handle(INVALID_HANDLE_VALUE)};
+    return {FilePath(), Handle(INVALID_HANDLE_VALUE)};
 }
 
 }  // namespace
 
-void RemoveIfAbandoned(const fs::path& path) {
+std::vector<FilePath> NamesIn(const FilePath& folder) {
+    std::vector<FilePath> names;
+    WIN32_FIND_DATAW found;
+    const HANDLE search = ::FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        names.emplace_back(found.cFileName);
+    } while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+    return names;
+}
+
+std::string PathText(const FilePath& path) { return win32::Utf16ToUtf8(path); }
+
+void RemoveIfAbandoned(const FilePath& path) {
     // Opening for itself alone fails while any other handle is open, the save's own included.
     Handle file(::CreateFileW(path.c_str(), DELETE, 0, nullptr, OPEN_EXISTING,
                               FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
+std::optional<std::string> ReadWholeFile(const FilePath& path) {
     // Other readers may share the file, and a save may replace it meanwhile; writers may not.
     HANDLE opened = INVALID_HANDLE_VALUE;
     RetryWhileHeld([&] {
@@ -147,7 +160,7 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     }
 }
 
-void ReplaceWholeFile(const fs::path& path, std::string_view content) {
+void ReplaceWholeFile(const FilePath& path, std::string_view content) {
     const DWORD attributes = ::GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) {
         if (::GetLastError() != ERROR_FILE_NOT_FOUND) FailToCreate(path);

@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -150,7 +149,7 @@ class MainWindowPresenter {
     void LoadSettings();
 
     MainWindowView& view_;
-    std::filesystem::path executablePath_;
+    settings::FilePath executablePath_;
     std::unique_ptr<settings::SecretStore> secretStore_;
     std::string parentDomain_;
     std::span<const TextField> fields_;

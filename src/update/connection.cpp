@@ -3,6 +3,7 @@
 #include "bounded_resolve.h"
 #include "socket_error.h"
 #include "update_client.h"
+#include "winsock_on_demand.h"
 
 namespace tolvex::update {
 
@@ -24,6 +25,8 @@ bool IsStaleSocket(tcp::socket& socket) {
 
 tcp::resolver::results_type ResolveBefore(const std::string& host, std::uint16_t port,
                                           Deadline deadline, std::stop_token abort) {
+    // The first socket work of a connection, plain or TLS.
+    StartWinsock();
     // Resolving the name is part of connecting and shares its bound.
     const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());

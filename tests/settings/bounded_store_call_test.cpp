@@ -18,7 +18,7 @@ void NeverReturns() { std::promise<void>().get_future().wait(); }
 
 TEST(BoundedStoreCall, GivesUpOnAServiceThatDiesAsTheCallStarts) {
     const pid_t daemon = testing::KeyringDaemonPid();
-    std::future<bool> waited = std::async(std::launch::async, [daemon] {
+    std::future<CallEnd> waited = std::async(std::launch::async, [daemon] {
         return CallBounded([daemon](GCancellable*) {
             ::kill(daemon, SIGKILL);
             NeverReturns();
@@ -27,7 +27,7 @@ TEST(BoundedStoreCall, GivesUpOnAServiceThatDiesAsTheCallStarts) {
     // Far less than the two minutes that bound a wait on a service that stays.
     ASSERT_EQ(waited.wait_for(std::chrono::seconds(60)), std::future_status::ready)
         << "the wait did not see the service go";
-    EXPECT_FALSE(waited.get());
+    EXPECT_EQ(waited.get(), CallEnd::GivenUp);
     testing::RestartKeyringDaemon();
 }
 

@@ -239,10 +239,14 @@ TEST_F(Settings, LockedEntryIsLeftAloneUntilThePasswordIsChanged) {
     EXPECT_FALSE(loaded.pass.unread);
 }
 
-// With no session bus, or a bus without a Secret Service, loading falls back to the file; a save
-// that keeps the unread password or has none to keep goes through, one with a typed password
-// stops at its password step saying that this desktop has no secret store.
-class UnreachableStore : public ::testing::TestWithParam<bool> {
+enum class Session { NoBus, BusWithoutSecretService, StalledBus };
+
+// With no session bus, a bus without a Secret Service, or a bus that stalls (its daemon stopped,
+// so that every call hangs), loading falls back to the file; a save that keeps the unread
+// password or has none to keep goes through, one with a typed password stops at its password
+// step saying that this desktop has no secret store. Each ends, the stalled bus's within the
+// bounded wait's seconds.
+class UnreachableStore : public ::testing::TestWithParam<Session> {
   protected:
     testing::ProcessResult Probe(const std::vector<std::string>& args) {
         std::vector<std::string> argv = {SETTINGS_PROBE};
@@ -252,8 +256,13 @@ class UnreachableStore : public ::testing::TestWithParam<bool> {
         return testing::RunProcess(argv, environment);
     }
 
+    void SetUp() override {
+        if (GetParam() == Session::StalledBus) bus_->Stall();
+    }
+
     std::unique_ptr<testing::BusWithoutSecretService> bus_ =
-        GetParam() ? std::make_unique<testing::BusWithoutSecretService>() : nullptr;
+        GetParam() != Session::NoBus ? std::make_unique<testing::BusWithoutSecretService>()
+                                     : nullptr;
     testing::TempDir dir_;
     std::string exe_ = (dir_ / "tolvex-client").string();
     std::filesystem::path ini_ = dir_ / "tolvex.ini";
@@ -292,9 +301,20 @@ TEST_P(UnreachableStore, SaveGoesThroughUnlessAPasswordWouldBeLost) {
               "account=me\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, UnreachableStore, ::testing::Bool(), [](const auto& info) {
-    return info.param ? "BusWithoutSecretService" : "NoBus";
-});
+INSTANTIATE_TEST_SUITE_P(Sessions, UnreachableStore,
+                         ::testing::Values(Session::NoBus, Session::BusWithoutSecretService,
+                                           Session::StalledBus),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Session::NoBus:
+                                     return "NoBus";
+                                 case Session::BusWithoutSecretService:
+                                     return "BusWithoutSecretService";
+                                 case Session::StalledBus:
+                                     return "StalledBus";
+                             }
+                             return "";
+                         });
 
 }  // namespace
 }  // namespace tolvex::settings

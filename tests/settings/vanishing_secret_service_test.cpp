@@ -305,20 +305,21 @@ class BoundedRead {
         state_->bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
         g_dbus_connection_set_exit_on_close(state_->bus.get(), FALSE);
         std::thread([state = state_, longestWait] {
-            state->completed = CallBounded(
-                [](GCancellable* cancellable) {
-                    GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
-                    g_hash_table_insert(attributes, const_cast<char*>("section"),
-                                        const_cast<char*>("tolvex"));
-                    GError* error = nullptr;
-                    g_list_free_full(
-                        secret_service_search_sync(nullptr, nullptr, attributes, kUnlockAndLoad,
-                                                   cancellable, &error),
-                        g_object_unref);
-                    g_hash_table_unref(attributes);
-                    if (error != nullptr) g_error_free(error);
-                },
-                longestWait);
+            state->completed =
+                CallBounded(
+                    [](GCancellable* cancellable) {
+                        GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+                        g_hash_table_insert(attributes, const_cast<char*>("section"),
+                                            const_cast<char*>("tolvex"));
+                        GError* error = nullptr;
+                        g_list_free_full(
+                            secret_service_search_sync(nullptr, nullptr, attributes, kUnlockAndLoad,
+                                                       cancellable, &error),
+                            g_object_unref);
+                        g_hash_table_unref(attributes);
+                        if (error != nullptr) g_error_free(error);
+                    },
+                    longestWait) == CallEnd::Returned;
             state->ended = true;
         }).detach();
     }

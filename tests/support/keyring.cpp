@@ -202,8 +202,11 @@ BusWithoutSecretService::BusWithoutSecretService() {
     address_ = "unix:path=" + socket.string();
 }
 
+void BusWithoutSecretService::Stall() { ::kill(pid_, SIGSTOP); }
+
 BusWithoutSecretService::~BusWithoutSecretService() {
     if (pid_ > 0) {
+        ::kill(pid_, SIGCONT);
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
     }

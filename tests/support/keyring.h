@@ -56,6 +56,9 @@ class BusWithoutSecretService {
     ~BusWithoutSecretService();
     // The value for DBUS_SESSION_BUS_ADDRESS.
     const std::string& Address() const { return address_; }
+    // Stops the bus daemon (SIGSTOP), as a bus that stalls: connections are accepted, nothing
+    // is answered.
+    void Stall();
 
   private:
     TempDir dir_;

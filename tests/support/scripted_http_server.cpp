@@ -235,7 +235,7 @@ void ScriptedHttpServer::HoldUntilClientCloses(NativeSocket socket) const {
     }
 }
 
-void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script) {
+void ScriptedHttpServer::RunScript(NativeSocket socket, const ConnectionScript& script) {
     using Kind = ConnectionScript::Step::Kind;
     std::string pending;  // bytes received but not yet part of a recorded request
     Peer peer(socket);

@@ -108,7 +108,7 @@ class ScriptedHttpServer {
     class Peer;
 
     void AcceptLoop();
-    void RunScript(NativeSocket socket, ConnectionScript script);
+    void RunScript(NativeSocket socket, const ConnectionScript& script);
     bool WaitReadable(NativeSocket socket) const;
     bool WaitReadable(const Peer& peer) const;
     bool Pause(std::chrono::milliseconds interval) const;

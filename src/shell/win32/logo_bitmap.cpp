@@ -19,6 +19,23 @@ namespace tolvex::shell::win32 {
 
 namespace {
 
+// GDI+, started by the first logo for the rest of the program: only the About window draws with
+// it, so a run that never opens that window never loads it. False when it cannot start.
+bool GdiplusStarted() {
+    static const struct Session {
+        ULONG_PTR token = 0;
+        bool started = false;
+        Session() {
+            const Gdiplus::GdiplusStartupInput input;
+            started = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
+        }
+        ~Session() {
+            if (started) Gdiplus::GdiplusShutdown(token);
+        }
+    } session;
+    return session.started;
+}
+
 // The image drawn at width x height, smoothly; at its own size it is taken as it is.
 HBITMAP BitmapOf(Gdiplus::Bitmap& image, int width, int height) {
     HBITMAP bitmap = nullptr;
@@ -44,9 +61,16 @@ HBITMAP BitmapOf(Gdiplus::Bitmap& image, int width, int height) {
     return bitmap;
 }
 
+// The logo is drawn at twice the form's size, so that up to 192 DPI it is only ever shrunk,
+// which keeps its letters sharp.
+constexpr int kLogoDpi = 2 * static_cast<int>(kDesignDpi);
+
+int FromLogoDpi(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), kLogoDpi); }
+
 }  // namespace
 
 HBITMAP LoadLogoBitmap(HINSTANCE instance, UINT dpi) {
+    if (!GdiplusStarted()) return nullptr;
     HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(TOLVEX_LOGO_RESOURCE), RT_RCDATA);
     if (resource == nullptr) return nullptr;
     const DWORD size = SizeofResource(instance, resource);
@@ -65,8 +89,8 @@ HBITMAP LoadLogoBitmap(HINSTANCE instance, UINT dpi) {
     {
         Gdiplus::Bitmap image(stream);
         if (image.GetLastStatus() == Gdiplus::Ok) {
-            bitmap = BitmapOf(image, Scaled(static_cast<int>(image.GetWidth()), dpi),
-                              Scaled(static_cast<int>(image.GetHeight()), dpi));
+            bitmap = BitmapOf(image, FromLogoDpi(static_cast<int>(image.GetWidth()), dpi),
+                              FromLogoDpi(static_cast<int>(image.GetHeight()), dpi));
         }
     }
     stream->Release();
