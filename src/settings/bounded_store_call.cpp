@@ -171,8 +171,8 @@ struct WaitEnd {
     bool returned;
 };
 
-WaitEnd WaitFor(CallState& state, const Watch& watch) {
-    const auto deadline = Clock::now() + kLongestStoreWait;
+WaitEnd WaitFor(CallState& state, const Watch& watch, const std::chrono::milliseconds longestWait) {
+    const auto deadline = Clock::now() + longestWait;
     // Seen once, the owner must stay; before that the bus may still be starting the service.
     std::optional<std::string> firstOwner;
     const auto done = [&state] { return state.done; };
@@ -202,7 +202,8 @@ WaitEnd WaitFor(CallState& state, const Watch& watch) {
 
 }  // namespace
 
-CallEnd CallBounded(const std::function<void(GCancellable*)>& call) {
+CallEnd CallBounded(const std::function<void(GCancellable*)>& call,
+                    const std::chrono::milliseconds longestWait) {
     const auto state = std::make_shared<CallState>();
     const auto watch = std::make_shared<OwnerWatch>();
     g_main_context_push_thread_default(watch->context.get());
@@ -229,7 +230,7 @@ CallEnd CallBounded(const std::function<void(GCancellable*)>& call) {
         return CallEnd::Returned;
     }
 
-    const WaitEnd end = WaitFor(*state, watch);
+    const WaitEnd end = WaitFor(*state, watch, longestWait);
     // A silent bus never answers the question that is out; it is left to hold the watch.
     if (end.end != CallEnd::BusSilent) CancelQuestion(watch);
     g_main_context_pop_thread_default(watch->context.get());

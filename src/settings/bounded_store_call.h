@@ -14,17 +14,18 @@ inline constexpr std::chrono::seconds kLongestStoreWait{120};
 // How a bounded call ended.
 enum class CallEnd {
     Returned,   // the call returned
-    GivenUp,    // the service left the bus, or the call took kLongestStoreWait
+    GivenUp,    // the service left the bus, or the call took its longest wait
     BusSilent,  // the session bus itself stopped answering: there is no store to be had
 };
 
 // Runs call, one of libsecret's synchronous calls given the cancellable, on a thread of its own,
 // and waits for it only while the service that answers it stays on the session bus, while the
-// bus answers within seconds, and at most for kLongestStoreWait: a service that dies while its
+// bus answers within seconds, and at most for longestWait: a service that dies while its
 // unlock prompt is open never completes the prompt, and libsecret, even when cancelled, waits
 // for it for good, as it does for a bus that stalls. When the wait was given up, the thread is
 // left to itself (it ends with the process): whatever call was to give back must be owned by call
 // itself.
-CallEnd CallBounded(const std::function<void(GCancellable*)>& call);
+CallEnd CallBounded(const std::function<void(GCancellable*)>& call,
+                    std::chrono::milliseconds longestWait = kLongestStoreWait);
 
 }  // namespace tolvex::settings

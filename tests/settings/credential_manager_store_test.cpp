@@ -9,6 +9,7 @@
 #include "settings.h"
 #include "settings_failure.h"
 #include "test_files.h"
+#include "under_wine.h"
 
 namespace tolvex::settings {
 namespace {
@@ -98,6 +99,49 @@ TEST_F(CredentialManagerStore, SaveMovesThePasswordOutOfTheFile) {
     values.pass.changed = "";
     SaveSettings(exe, values, *store_);
     EXPECT_EQ(SystemLookup(), std::nullopt);
+}
+
+// Wine keeps the credentials under this key of the user's registry, and CredReadW fails with
+// ERROR_NO_SUCH_LOGON_SESSION, as Windows does without a logon session, when it cannot open it.
+// While it lives, the key is a link to a key that does not exist.
+class UnopenableCredentialKey {
+  public:
+    UnopenableCredentialKey() {
+        ::RegDeleteTreeW(HKEY_CURRENT_USER, kPath);
+        ::RegDeleteKeyW(HKEY_CURRENT_USER, kPath);
+        if (::RegCreateKeyExW(HKEY_CURRENT_USER, kPath, 0, nullptr,
+                              REG_OPTION_VOLATILE | REG_OPTION_CREATE_LINK, KEY_ALL_ACCESS, nullptr,
+                              &link_, nullptr) != ERROR_SUCCESS) {
+            throw std::runtime_error("cannot make the link key");
+        }
+        constexpr wchar_t kTarget[] = L"\\Registry\\Nowhere\\Credential Manager";
+        if (::RegSetValueExW(link_, L"SymbolicLinkValue", 0, REG_LINK,
+                             reinterpret_cast<const BYTE*>(kTarget),
+                             sizeof kTarget - sizeof kTarget[0]) != ERROR_SUCCESS) {
+            throw std::runtime_error("cannot point the link key nowhere");
+        }
+    }
+    ~UnopenableCredentialKey() {
+        ::RegDeleteKeyW(link_, L"");
+        ::RegCloseKey(link_);
+    }
+    UnopenableCredentialKey(const UnopenableCredentialKey&) = delete;
+    UnopenableCredentialKey& operator=(const UnopenableCredentialKey&) = delete;
+
+  private:
+    static constexpr const wchar_t* kPath = L"Software\\Wine\\Credential Manager";
+    HKEY link_ = nullptr;
+};
+
+// A Credential Manager that cannot be read may still hold the password: the next save must
+// leave it alone rather than take it for none.
+TEST_F(CredentialManagerStore, AStoreThatCannotBeReadIsUnreadable) {
+    if (!testsupport::RunsUnderWine()) GTEST_SKIP() << "only Wine's store can be made unreadable";
+    const UnopenableCredentialKey unopenable;
+    CREDENTIALW* credential = nullptr;
+    ASSERT_FALSE(::CredReadW(L"tolvex/pass/tests.example", CRED_TYPE_GENERIC, 0, &credential));
+    ASSERT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_NO_SUCH_LOGON_SESSION));
+    EXPECT_EQ(store_->Lookup().result, SecretLookup::Result::Unreadable);
 }
 
 }  // namespace

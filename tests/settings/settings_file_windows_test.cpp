@@ -1,9 +1,13 @@
 // The settings file on a Windows file system: bytes kept exactly (no text mode), paths in any
-// language, the read-only attribute, and readers that hold the file while it is saved.
+// language, the read-only attribute, readers that hold the file while it is saved, and a path
+// that names no disk file.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
+#include <future>
+#include <string>
 
 #include "ini_prop_storage.h"
 #include "settings_failure.h"
@@ -117,6 +121,28 @@ TEST_F(SettingsFileOnWindows, WriterHoldingTheFileFailsTheRead) {
         EXPECT_EQ(failure.what(), "Unable to open file \"" + Utf8(ini_) + "\"");
     }
     ::CloseHandle(writer);
+}
+
+// A named pipe whose server never writes: a read that takes it for a file blocks for good.
+TEST_F(SettingsFileOnWindows, APipeIsNoSettingsFile) {
+    const std::wstring pipe =
+        L"\\\\.\\pipe\\tolvex-settings-" + std::to_wstring(::GetCurrentProcessId());
+    const HANDLE server = ::CreateNamedPipeW(pipe.c_str(), PIPE_ACCESS_OUTBOUND, PIPE_TYPE_BYTE, 1,
+                                             4096, 4096, 0, nullptr);
+    ASSERT_NE(server, INVALID_HANDLE_VALUE);
+    auto read = std::async(std::launch::async, [&pipe] {
+        try {
+            IniPropStorage{pipe, "tolvex"}.ReadString("account", "");
+        } catch (const SettingsFailure& failure) {
+            return std::string(failure.what());
+        }
+        return std::string("(no failure)");
+    });
+    const bool ended = read.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+    // Lets a read that blocks end, so that the test ends too.
+    ::CloseHandle(server);
+    EXPECT_TRUE(ended) << "the read blocks on the pipe";
+    EXPECT_EQ(read.get(), "Unable to open file \"" + Utf8(pipe) + "\"");
 }
 
 }  // namespace

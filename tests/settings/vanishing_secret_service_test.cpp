@@ -1,9 +1,11 @@
-// A gnome-keyring that goes while its unlock prompt is open, on a session bus of the test's own:
-// a load that waits on the prompt must end soon after, reading the password as unreadable (so
-// that the next save leaves it alone), never as a store without an entry.
+// A gnome-keyring whose unlock prompt is open, on a session bus of the test's own. When the keyring
+// goes, a load that waits on the prompt must end soon after, reading the password as unreadable
+// (so that the next save leaves it alone), never as a store without an entry. When it stays, the
+// wait ends at its bound if the prompt is never answered, and only then.
 #include <fcntl.h>
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+#include <libsecret/secret.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -14,10 +16,12 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bounded_store_call.h"
 #include "keyring.h"
 #include "test_files.h"
 
@@ -140,10 +144,10 @@ class Child {
 };
 
 // The desktop's prompter, as a user who has not typed the keyring's password yet: it takes
-// every prompt and never completes one.
-class SilentPrompter {
+// every prompt and shows or answers it only when the test says so.
+class Prompter {
   public:
-    explicit SilentPrompter(const std::string& address) : bus_(Connect(address)) {
+    explicit Prompter(const std::string& address) : bus_(Connect(address)) {
         g_dbus_connection_add_filter(bus_.get(), Filter, this, nullptr);
         for (const char* name :
              {"org.gnome.keyring.SystemPrompter", "org.gnome.keyring.PrivatePrompter"}) {
@@ -153,10 +157,24 @@ class SilentPrompter {
         }
     }
     bool PromptBegan() const { return began_; }
+    bool PasswordAsked() const { return asked_; }
+
+    // Answers the prompt: "" once it is shown, "no" as a user who dismisses it.
+    void Answer(const char* response) {
+        std::string failure;
+        GVariant* reply =
+            Call(bus_.get(), caller_.c_str(), callback_.c_str(),
+                 "org.gnome.keyring.internal.Prompter.Callback", "PromptReady",
+                 g_variant_new("(s@a{sv}s)", response,
+                               g_variant_new_array(G_VARIANT_TYPE("{sv}"), nullptr, 0), ""),
+                 &failure);
+        if (reply == nullptr) throw std::runtime_error(failure);
+        g_variant_unref(reply);
+    }
 
   private:
-    // On the connection's own thread: every call to the prompter gets an empty reply and no
-    // answer after it.
+    // On the connection's own thread: every call to the prompter gets an empty reply; the
+    // prompt's caller is kept for the answers.
     static GDBusMessage* Filter(GDBusConnection* bus, GDBusMessage* message, gboolean incoming,
                                 gpointer self) {
         if (!incoming ||
@@ -166,8 +184,15 @@ class SilentPrompter {
                                           ? g_dbus_message_get_interface(message)
                                           : "";
         if (interface.find("Prompter") == std::string::npos) return message;
-        if (std::string(g_dbus_message_get_member(message)) == "BeginPrompting") {
-            static_cast<SilentPrompter*>(self)->began_ = true;
+        auto* prompter = static_cast<Prompter*>(self);
+        const std::string member = g_dbus_message_get_member(message);
+        if (member == "BeginPrompting" || member == "PerformPrompt") {
+            const gchar* callback = nullptr;
+            g_variant_get_child(g_dbus_message_get_body(message), 0, "&o", &callback);
+            prompter->callback_ = callback;
+            prompter->caller_ = g_dbus_message_get_sender(message);
+            prompter->asked_ = member == "PerformPrompt";
+            prompter->began_ = true;
         }
         GDBusMessage* reply = g_dbus_message_new_method_reply(message);
         g_dbus_connection_send_message(bus, reply, G_DBUS_SEND_MESSAGE_FLAGS_NONE, nullptr,
@@ -179,15 +204,47 @@ class SilentPrompter {
 
     Connection bus_;
     std::atomic<bool> began_ = false;
+    std::atomic<bool> asked_ = false;
+    std::string caller_, callback_;
 };
 
-enum class Departure {
-    Killed,    // the keyring dies, and no one holds the Secret Service's name
-    Replaced,  // it dies, and another instance that waited for the name takes it at once
-};
-
-class KeyringGoneWhilePrompting : public ::testing::TestWithParam<Departure> {
+class LockedKeyring : public ::testing::Test {
   protected:
+    // A keyring of the test's bus that holds the program's password, locked, so that reading it
+    // opens the unlock prompt.
+    void StartLockedKeyring() {
+        ::mkdir((dir_ / "runtime").c_str(), 0700);
+        keyring_ =
+            std::make_unique<Child>(std::vector<std::string>{"gnome-keyring-daemon", "--foreground",
+                                                             "--components=secrets", "--unlock"},
+                                    Environment(), "tolvex-tests", dir_ / "keyring.log");
+        session_ = Connect(bus_.Address());
+        ASSERT_TRUE(WaitUntil([&] { return NameOwned(session_.get(), kSecrets); }))
+            << "the keyring did not start: " << keyring_->Output();
+        {
+            Child save({SETTINGS_PROBE, "save", (dir_ / "tolvex-client").string(), "",
+                        "parent.example", "me", "stored", "0"},
+                       Environment(), "", dir_ / "save.log");
+            ASSERT_TRUE(save.Ends());
+            ASSERT_EQ(save.Output(), "");
+        }
+        // Locked, so that reading the password opens the unlock prompt.
+        GVariant* alias =
+            Call(session_.get(), kSecrets, "/org/freedesktop/secrets",
+                 "org.freedesktop.Secret.Service", "ReadAlias", g_variant_new("(s)", "default"));
+        ASSERT_NE(alias, nullptr);
+        const gchar* collection = nullptr;
+        g_variant_get(alias, "(&o)", &collection);
+        const gchar* objects[] = {collection};
+        std::string failure;
+        GVariant* locked = Call(session_.get(), kSecrets, "/org/freedesktop/secrets",
+                                "org.freedesktop.Secret.Service", "Lock",
+                                g_variant_new("(@ao)", g_variant_new_objv(objects, 1)), &failure);
+        g_variant_unref(alias);
+        ASSERT_NE(locked, nullptr) << failure;
+        g_variant_unref(locked);
+    }
+
     std::vector<std::string> Environment() const {
         std::vector<std::string> environment = {
             "PATH=" + std::string(std::getenv("PATH")),
@@ -205,39 +262,21 @@ class KeyringGoneWhilePrompting : public ::testing::TestWithParam<Departure> {
 
     testing::TempDir dir_;
     testing::BusWithoutSecretService bus_;
+    std::unique_ptr<Child> keyring_;
+    Connection session_;
 };
 
-TEST_P(KeyringGoneWhilePrompting, TheLoadEndsWithThePasswordUnread) {
-    ::mkdir((dir_ / "runtime").c_str(), 0700);
-    Child keyring({"gnome-keyring-daemon", "--foreground", "--components=secrets", "--unlock"},
-                  Environment(), "tolvex-tests", dir_ / "keyring.log");
-    const Connection bus = Connect(bus_.Address());
-    ASSERT_TRUE(WaitUntil([&] { return NameOwned(bus.get(), kSecrets); }))
-        << "the keyring did not start: " << keyring.Output();
-    {
-        Child save({SETTINGS_PROBE, "save", (dir_ / "tolvex-client").string(), "", "parent.example",
-                    "me", "stored", "0"},
-                   Environment(), "", dir_ / "save.log");
-        ASSERT_TRUE(save.Ends());
-        ASSERT_EQ(save.Output(), "");
-    }
-    // Locked, so that reading the password opens the unlock prompt.
-    GVariant* alias =
-        Call(bus.get(), kSecrets, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
-             "ReadAlias", g_variant_new("(s)", "default"));
-    ASSERT_NE(alias, nullptr);
-    const gchar* collection = nullptr;
-    g_variant_get(alias, "(&o)", &collection);
-    const gchar* objects[] = {collection};
-    std::string failure;
-    GVariant* locked =
-        Call(bus.get(), kSecrets, "/org/freedesktop/secrets", "org.freedesktop.Secret.Service",
-             "Lock", g_variant_new("(@ao)", g_variant_new_objv(objects, 1)), &failure);
-    g_variant_unref(alias);
-    ASSERT_NE(locked, nullptr) << failure;
-    g_variant_unref(locked);
+enum class Departure {
+    Killed,    // the keyring dies, and no one holds the Secret Service's name
+    Replaced,  // it dies, and another instance that waited for the name takes it at once
+};
 
-    SilentPrompter prompter(bus_.Address());
+class KeyringGoneWhilePrompting : public LockedKeyring,
+                                  public ::testing::WithParamInterface<Departure> {};
+
+TEST_P(KeyringGoneWhilePrompting, TheLoadEndsWithThePasswordUnread) {
+    ASSERT_NO_FATAL_FAILURE(StartLockedKeyring());
+    Prompter prompter(bus_.Address());
     Child load({SETTINGS_PROBE, "load", (dir_ / "tolvex-client").string(), "parent.example"},
                Environment(), "", dir_ / "load.log");
     ASSERT_TRUE(WaitUntil([&] { return prompter.PromptBegan(); })) << "no unlock prompt opened";
@@ -248,12 +287,82 @@ TEST_P(KeyringGoneWhilePrompting, TheLoadEndsWithThePasswordUnread) {
                              "org.freedesktop.DBus", "RequestName",
                              g_variant_new("(su)", kSecrets, 0u)));
     }
-    keyring.Kill();
+    keyring_->Kill();
     ASSERT_TRUE(load.Ends()) << "the load still waits on the prompt of a keyring that is gone";
     EXPECT_EQ(load.Output(),
               "userdomain=\nmaindomain=parent.example\naccount=me\npass=\nautoupdate=0\n"
               "passUnread=1\n")
         << "the password must read as unreadable, not as missing";
+}
+
+// A read of the program's password by this process, bounded as the store bounds it, on a
+// thread of its own: a wait without end fails the test instead of holding it.
+class BoundedRead {
+  public:
+    BoundedRead(const std::string& busAddress, std::chrono::milliseconds longestWait) {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", busAddress.c_str(), 1);
+        // The connection libsecret shares: the test's bus goes before the process does.
+        state_->bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+        g_dbus_connection_set_exit_on_close(state_->bus.get(), FALSE);
+        std::thread([state = state_, longestWait] {
+            state->completed =
+                CallBounded(
+                    [](GCancellable* cancellable) {
+                        GHashTable* attributes = g_hash_table_new(g_str_hash, g_str_equal);
+                        g_hash_table_insert(attributes, const_cast<char*>("section"),
+                                            const_cast<char*>("tolvex"));
+                        GError* error = nullptr;
+                        g_list_free_full(
+                            secret_service_search_sync(nullptr, nullptr, attributes, kUnlockAndLoad,
+                                                       cancellable, &error),
+                            g_object_unref);
+                        g_hash_table_unref(attributes);
+                        if (error != nullptr) g_error_free(error);
+                    },
+                    longestWait) == CallEnd::Returned;
+            state->ended = true;
+        }).detach();
+    }
+    // True once the read has ended within the patience.
+    bool Ends() const {
+        return WaitUntil([this] { return state_->ended.load(); });
+    }
+    // True when the read returned, false when its wait was given up.
+    bool Completed() const { return state_->completed; }
+
+  private:
+    static constexpr auto kUnlockAndLoad = static_cast<SecretSearchFlags>(
+        SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK | SECRET_SEARCH_LOAD_SECRETS);
+    struct State {
+        std::atomic<bool> ended = false;
+        std::atomic<bool> completed = false;
+        Connection bus;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+// The keyring stays, and its unlock prompt is never answered: the call would never end. At the
+// bound it is cancelled, and given up unless it notices at once, so that either way it ends.
+TEST_F(LockedKeyring, AServiceThatNeverAnswersIsGivenUpAtTheBound) {
+    ASSERT_NO_FATAL_FAILURE(StartLockedKeyring());
+    const Prompter prompter(bus_.Address());
+    const BoundedRead read(bus_.Address(), 1s);
+    EXPECT_TRUE(read.Ends()) << "the read waits past its bound on a prompt never answered";
+}
+
+// Unlocking the keyring takes the user as long as it takes: a prompt answered well after a few
+// seconds still ends the call, not its bound.
+TEST_F(LockedKeyring, APromptAnsweredLateEndsTheCall) {
+    ASSERT_NO_FATAL_FAILURE(StartLockedKeyring());
+    Prompter prompter(bus_.Address());
+    const BoundedRead read(bus_.Address(), kLongestStoreWait);
+    ASSERT_TRUE(WaitUntil([&] { return prompter.PromptBegan(); })) << "no unlock prompt opened";
+    prompter.Answer("");
+    ASSERT_TRUE(WaitUntil([&] { return prompter.PasswordAsked(); })) << "no password asked";
+    std::this_thread::sleep_for(6s);
+    prompter.Answer("no");
+    ASSERT_TRUE(read.Ends());
+    EXPECT_TRUE(read.Completed()) << "the wait was given up before the user answered";
 }
 
 INSTANTIATE_TEST_SUITE_P(Departures, KeyringGoneWhilePrompting,

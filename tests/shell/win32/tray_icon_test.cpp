@@ -20,5 +20,21 @@ TEST(TrayIcon, ANewTaskBarThatKeptTheIconLeavesItInTheTray) {
     EXPECT_EQ(lost, 0);
 }
 
+// The one refusal Wine's notification area makes: an icon of that window and number (the icon is
+// its window's first) is there already. A refused icon is not in the tray, so that minimising
+// keeps the window in view.
+TEST(TrayIcon, ARefusedIconIsNotInTheTray) {
+    TrayIcon icon(
+        LoadIconW(nullptr, IDI_APPLICATION), [] {}, [] {});
+    NOTIFYICONDATAW first{};
+    first.cbSize = sizeof first;
+    first.hWnd = icon.Window();
+    first.uID = 1;
+    ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &first));
+    icon.Show();
+    EXPECT_FALSE(icon.InTray());
+    Shell_NotifyIconW(NIM_DELETE, &first);
+}
+
 }  // namespace
 }  // namespace tolvex::shell::win32
