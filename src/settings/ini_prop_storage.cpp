@@ -2,17 +2,20 @@
 
 #include "ini_file.h"
 #include "whole_file.h"
+#include "whole_file_parts.h"
 
 namespace tolvex::settings {
 namespace {
 
 // Parses the file (a missing one counts as empty), applies change and writes the whole content
-// back.
+// back, unless it has grown past what a read takes.
 template <typename Change>
-void Edit(const std::filesystem::path& path, Change change) {
+void Edit(const FilePath& path, Change change) {
     IniFile file = IniFile::Parse(ReadWholeFile(path).value_or(""));
     change(file);
-    ReplaceWholeFile(path, file.Text());
+    const std::string text = file.Text();
+    if (text.size() > kMaxSettingsFileSize) FailToCreate(path);
+    ReplaceWholeFile(path, text);
 }
 
 }  // namespace

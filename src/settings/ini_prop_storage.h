@@ -1,8 +1,9 @@
 #pragma once
 
-#include <filesystem>
 #include <string>
 #include <string_view>
+
+#include "file_path.h"
 
 namespace tolvex::settings {
 
@@ -10,7 +11,7 @@ namespace tolvex::settings {
 // file and keeps nothing; every write parses it, changes that one key and rewrites the file, so
 // two running copies never overwrite each other's other keys.
 struct IniPropStorage {
-    std::filesystem::path IniFileName;
+    FilePath IniFileName;
     std::string IniSection;
 
     // The key's value, or absentValue when the key, its section or the whole file is missing.
@@ -19,8 +20,8 @@ struct IniPropStorage {
 
     // Sets the key (an empty value removes it) and rewrites the file, also when nothing changed;
     // a missing file is created. Throws SettingsFailure "Unable to open file ..." when the file
-    // cannot be read, "Unable to create file ..." when it cannot be written; either way the file
-    // keeps its old content.
+    // cannot be read, "Unable to create file ..." when it cannot be written or would grow past
+    // what a read takes; either way the file keeps its old content.
     void WriteString(std::string_view key, std::string_view value) const;
 
     // Removes every occurrence of the key from the section, where WriteString with an empty

@@ -2,6 +2,8 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "bounded_store_call.h"
@@ -90,22 +92,79 @@ constexpr char kStoreGoneCause[] = "it went away or stopped answering";
     Fail(what, error->message);
 }
 
+// A connection to the service, and the unique name of the process that answers it.
+struct OpenService {
+    std::shared_ptr<SecretService> service;
+    std::string owner;
+};
+
+// The unique name that owns the Secret Service's name now, or nothing.
+std::optional<std::string> CurrentOwner(SecretService* service, GCancellable* cancellable) {
+    GVariant* reply = g_dbus_connection_call_sync(
+        g_dbus_proxy_get_connection(G_DBUS_PROXY(service)), "org.freedesktop.DBus",
+        "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetNameOwner",
+        g_variant_new("(s)", g_dbus_proxy_get_name(G_DBUS_PROXY(service))), G_VARIANT_TYPE("(s)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, cancellable, nullptr);
+    if (reply == nullptr) return std::nullopt;
+    const gchar* owner = nullptr;
+    g_variant_get(reply, "(&s)", &owner);
+    std::optional<std::string> name(owner);
+    g_variant_unref(reply);
+    return name;
+}
+
+// kept while the process that answered it still owns the name (a session libsecret opened on it
+// belongs to that process), else a new connection. libsecret opens a session on it when a call
+// first needs one (the lookup of an entry that is there, a store), and keeps it with it.
+OpenService Open(const OpenService& kept, GCancellable* cancellable, GError** error) {
+    if (kept.service && CurrentOwner(kept.service.get(), cancellable) == kept.owner) return kept;
+    // Not the process's shared instance, which would be the kept one again.
+    SecretService* service = secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr,
+                                                      SECRET_SERVICE_NONE, cancellable, error);
+    if (service == nullptr) return {};
+    gchar* owner = g_dbus_proxy_get_name_owner(G_DBUS_PROXY(service));
+    OpenService opened{std::shared_ptr<SecretService>(service, g_object_unref),
+                       owner != nullptr ? owner : ""};
+    g_free(owner);
+    return opened;
+}
+
+// Whether the collection that a store goes to is locked, as no store that took the password
+// leaves it. Asks for no unlocking; a service that cannot tell counts as unlocked.
+bool DefaultCollectionLocked(SecretService* service, GCancellable* cancellable) {
+    SecretCollection* collection = secret_collection_for_alias_sync(
+        service, SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, cancellable, nullptr);
+    if (collection == nullptr) return false;
+    const bool locked = secret_collection_get_locked(collection) != FALSE;
+    g_object_unref(collection);
+    return locked;
+}
+
 // What a call to the service gave back. The call owns it, as it may outlive the wait for it.
 struct CallResult {
+    CallEnd end = CallEnd::Returned;
     ErrorPtr error;
     ItemList items;
+    OpenService service;
+    bool collectionLocked = false;
 };
 
 // Runs body as a CallBounded call; a call that was given up gives a cancelled error.
 std::shared_ptr<CallResult> RunBounded(
     const std::function<void(CallResult& result, GCancellable* cancellable)>& body) {
     auto result = std::make_shared<CallResult>();
-    if (CallBounded([result, body](GCancellable* cancellable) { body(*result, cancellable); })) {
-        return result;
-    }
+    const CallEnd end =
+        CallBounded([result, body](GCancellable* cancellable) { body(*result, cancellable); });
+    if (end == CallEnd::Returned) return result;
     auto givenUp = std::make_shared<CallResult>();
+    givenUp->end = end;
     givenUp->error.reset(g_error_new_literal(G_IO_ERROR, G_IO_ERROR_CANCELLED, kStoreGoneCause));
     return givenUp;
+}
+
+// True when there is no store to be had: none on the desktop, or a bus that does not answer.
+bool NoStore(const CallResult& result) {
+    return result.end == CallEnd::BusSilent || NoSecretService(result.error.get());
 }
 
 class SecretServiceStore final : public SecretStore {
@@ -137,25 +196,28 @@ class SecretServiceStore final : public SecretStore {
         const std::shared_ptr<SecretValue> value(
             secret_value_new(password.data(), static_cast<gssize>(password.size()), "text/plain"),
             secret_value_unref);
+        const std::shared_ptr<GHashTable> attributes = Attributes();
         const std::shared_ptr<CallResult> stored =
-            RunBounded([value, label = label_, service = service_](CallResult& result,
-                                                                   GCancellable* cancellable) {
+            Call([value, attributes, label = label_](CallResult& result, SecretService* service,
+                                                     GCancellable* cancellable) {
                 GError* error = nullptr;
-                secret_password_store_binary_sync(&kPasswordSchema, SECRET_COLLECTION_DEFAULT,
-                                                  label.c_str(), value.get(), cancellable, &error,
-                                                  "section", "tolvex", "key", "pass", "service",
-                                                  service.c_str(), nullptr);
+                secret_service_store_sync(service, &kPasswordSchema, attributes.get(),
+                                          SECRET_COLLECTION_DEFAULT, label.c_str(), value.get(),
+                                          cancellable, &error);
                 result.error.reset(error);
+                if (error == nullptr) {
+                    result.collectionLocked = DefaultCollectionLocked(service, cancellable);
+                }
             });
         if (!stored->error) {
             // KeePassXC answers a store into a locked database whose unlock prompt the user
             // dismissed as if it had stored.
-            if (!DefaultCollectionOpen()) {
+            if (stored->collectionLocked) {
                 Fail("Unable to store the password in", "the collection to hold it is locked");
             }
             return;
         }
-        if (NoSecretService(stored->error.get()) || NoUsableCollection(stored->error.get())) {
+        if (NoStore(*stored) || NoUsableCollection(stored->error.get())) {
             throw SettingsFailure(kNoSecretStoreMessage);
         }
         Fail("Unable to store the password in", stored->error);
@@ -166,7 +228,7 @@ class SecretServiceStore final : public SecretStore {
         // behind unnoticed, so look at each entry before deleting it.
         const std::shared_ptr<CallResult> found = Search(kSearchFlags);
         if (found->error) {
-            if (NoSecretService(found->error.get())) return;
+            if (NoStore(*found)) return;
             Fail("Unable to remove the password from", found->error);
         }
         for (GList* node = found->items.get(); node != nullptr; node = node->next) {
@@ -187,44 +249,46 @@ class SecretServiceStore final : public SecretStore {
     }
 
   private:
-    // Whether the collection that a store goes to is there and unlocked, as after every store
-    // that took the password. Asks for no unlocking; a service that cannot tell counts as yes.
-    static bool DefaultCollectionOpen() {
-        const auto open = std::make_shared<bool>(false);
-        const std::shared_ptr<CallResult> asked =
-            RunBounded([open](CallResult& result, GCancellable* cancellable) {
+    using ServiceCall =
+        std::function<void(CallResult& result, SecretService* service, GCancellable* cancellable)>;
+
+    // Runs body bounded with the service open, keeping the service for the next call.
+    std::shared_ptr<CallResult> Call(const ServiceCall& body) {
+        std::shared_ptr<CallResult> result =
+            RunBounded([kept = open_, body](CallResult& result, GCancellable* cancellable) {
                 GError* error = nullptr;
-                SecretService* service =
-                    secret_service_get_sync(SECRET_SERVICE_NONE, cancellable, &error);
-                SecretCollection* collection =
-                    service == nullptr ? nullptr
-                                       : secret_collection_for_alias_sync(
-                                             service, SECRET_COLLECTION_DEFAULT,
-                                             SECRET_COLLECTION_NONE, cancellable, &error);
-                if (service != nullptr) g_object_unref(service);
-                result.error.reset(error);
-                if (collection == nullptr) return;
-                *open = secret_collection_get_locked(collection) == FALSE;
-                g_object_unref(collection);
+                result.service = Open(kept, cancellable, &error);
+                if (!result.service.service) {
+                    result.error.reset(error);
+                    return;
+                }
+                body(result, result.service.service.get(), cancellable);
             });
-        return asked->error || *open;
+        if (result->service.service) open_ = result->service;
+        return result;
     }
 
-    std::shared_ptr<CallResult> Search(SecretSearchFlags flags) const {
-        const std::shared_ptr<GHashTable> attributes(
-            secret_attributes_build(&kPasswordSchema, "section", "tolvex", "key", "pass", "service",
-                                    service_.c_str(), nullptr),
-            g_hash_table_unref);
-        return RunBounded([attributes, flags](CallResult& result, GCancellable* cancellable) {
+    std::shared_ptr<GHashTable> Attributes() const {
+        return {secret_attributes_build(&kPasswordSchema, "section", "tolvex", "key", "pass",
+                                        "service", service_.c_str(), nullptr),
+                g_hash_table_unref};
+    }
+
+    std::shared_ptr<CallResult> Search(SecretSearchFlags flags) {
+        return Call([attributes = Attributes(), flags](CallResult& result, SecretService* service,
+                                                       GCancellable* cancellable) {
             GError* error = nullptr;
             result.items.reset(secret_service_search_sync(
-                nullptr, &kPasswordSchema, attributes.get(), flags, cancellable, &error));
+                service, &kPasswordSchema, attributes.get(), flags, cancellable, &error));
             result.error.reset(error);
         });
     }
 
     std::string service_;
     std::string label_;
+    // Kept from the first call, so that the store at the close only stores: a new session
+    // costs a key exchange.
+    OpenService open_;
 };
 
 }  // namespace

@@ -25,8 +25,8 @@ class SecretStore {
     // the user to unlock the entry first; declining leaves it Unreadable.
     virtual SecretLookup Lookup() = 0;
     // Stores the password, replacing any earlier one. Throws SettingsFailure naming the cause
-    // when the store cannot be reached (kNoSecretStoreMessage when the desktop has none); the
-    // message never holds the password.
+    // when the store cannot be reached (kNoSecretStoreMessage when the desktop has none or its
+    // session bus does not answer); the message never holds the password.
     virtual void Store(const std::string& password) = 0;
     // Deletes the entry if there is one. A missing entry is no failure, nor is a desktop without
     // a store, which can hold no entry to delete. Throws SettingsFailure naming the cause when
@@ -44,8 +44,9 @@ inline constexpr char kNoSecretStoreMessage[] =
 // by service ("host", or "host:port" for a port other than 80), so that builds for different
 // services never share a password. Elsewhere than on Windows: the desktop's Secret Service
 // (libsecret, synchronous calls, so no event loop runs meanwhile; each waits only while the
-// service stays on the bus, and two minutes at most), the entry with the attributes
-// section "tolvex", key "pass" and service in the default collection. On Windows: the
+// service stays on the bus and the bus answers, two minutes at most; a bus that stops answering
+// counts as no store), the entry with the attributes section "tolvex", key "pass" and service in
+// the default collection. On Windows: the
 // Credential Manager, the current user's generic credential "tolvex/pass/" + service.
 std::unique_ptr<SecretStore> MakePlatformSecretStore(std::string service);
 

@@ -8,14 +8,14 @@ namespace tolvex::settings {
 namespace {
 
 // The file lies beside the executable whatever the current directory is.
-IniPropStorage SettingsFileBeside(const std::filesystem::path& executablePath) {
-    return {std::filesystem::path(executablePath).replace_filename("tolvex.ini"), "tolvex"};
+IniPropStorage SettingsFileBeside(const FilePath& executablePath) {
+    return {ReplaceFileName(executablePath, "tolvex.ini"), "tolvex"};
 }
 
 }  // namespace
 
-StoredSettings LoadSettings(const std::filesystem::path& executablePath,
-                            const std::string& parentDomain, SecretStore& store) {
+StoredSettings LoadSettings(const FilePath& executablePath, const std::string& parentDomain,
+                            SecretStore& store) {
     const IniPropStorage Inifile = SettingsFileBeside(executablePath);
     StoredSettings values;
     for (std::size_t i = 0; i < std::size(kTextKeys); ++i) {
@@ -34,8 +34,7 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
     return values;
 }
 
-void SaveSettings(const std::filesystem::path& executablePath, StoredSettings& values,
-                  SecretStore& store) {
+void SaveSettings(const FilePath& executablePath, StoredSettings& values, SecretStore& store) {
     const IniPropStorage Inifile = SettingsFileBeside(executablePath);
     for (std::size_t i = 0; i < std::size(kTextKeys); ++i) {
         if (values.texts[i].Written())

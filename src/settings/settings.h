@@ -1,11 +1,11 @@
 #pragma once
 
 #include <array>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "file_path.h"
 #include "secret_store.h"
 #include "settings_failure.h"
 
@@ -78,8 +78,8 @@ inline constexpr std::string_view kAutoupdateKey = "autoupdate";
 // read: the file's pass key; pass.unread tells the two apart), autoupdate (on unless exactly
 // "0"). Never creates or changes the file; a missing file gives the values for absent keys.
 // Throws SettingsFailure "Unable to open file \"<path>\"" before giving any value.
-StoredSettings LoadSettings(const std::filesystem::path& executablePath,
-                            const std::string& parentDomain, SecretStore& store);
+StoredSettings LoadSettings(const FilePath& executablePath, const std::string& parentDomain,
+                            SecretStore& store);
 
 // Writes one key per step, rewriting the file each time, each value that is Written() as it is
 // Current(): the texts of kTextKeys (an empty one removes its key), then the password into the
@@ -89,7 +89,6 @@ StoredSettings LoadSettings(const std::filesystem::path& executablePath,
 // what the earlier steps wrote. A failure of the store leaves the file's pass keys and goes on to
 // autoupdate, then throws. Throws SettingsFailure: "Unable to open file \"<path>\"", "Unable to
 // create file \"<path>\"" or the store's failure. Never writes the password into the file.
-void SaveSettings(const std::filesystem::path& executablePath, StoredSettings& values,
-                  SecretStore& store);
+void SaveSettings(const FilePath& executablePath, StoredSettings& values, SecretStore& store);
 
 }  // namespace tolvex::settings

@@ -1,9 +1,11 @@
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <utility>
 
 #include "whole_file.h"
@@ -11,8 +13,6 @@
 
 namespace tolvex::settings {
 namespace {
-
-namespace fs = std::filesystem;
 
 // Enough for any sane chain of links; a loop fails instead of spinning.
 constexpr int kMaxSymlinkHops = 40;
@@ -44,19 +44,21 @@ bool WriteAll(int fd, std::string_view content) {
 }
 
 // The file that a write through path lands in: path itself, or the end of its chain of links.
-fs::path FollowSymlinks(const fs::path& iniPath) {
-    fs::path path = iniPath;
+FilePath FollowSymlinks(const FilePath& iniPath) {
+    FilePath path = iniPath;
     for (int hop = 0; hop < kMaxSymlinkHops; ++hop) {
-        std::error_code error;
-        if (!fs::is_symlink(fs::symlink_status(path, error))) return path;
-        const fs::path target = fs::read_symlink(path, error);
-        if (error) FailToCreate(iniPath);
-        path = target.is_absolute() ? target : path.parent_path() / target;
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) return path;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = ::readlink(path.c_str(), target.data(), target.size());
+        if (length < 0 || static_cast<size_t>(length) == target.size()) FailToCreate(iniPath);
+        target.resize(static_cast<size_t>(length));
+        path = target.starts_with('/') ? target : path.substr(0, FileNameStart(path)) + target;
     }
     FailToCreate(iniPath);
 }
 
-bool IsSameFile(int fd, const fs::path& path) {
+bool IsSameFile(int fd, const FilePath& path) {
     struct stat opened {};
     struct stat named {};
     return ::fstat(fd, &opened) == 0 && ::stat(path.c_str(), &named) == 0 &&
@@ -66,10 +68,10 @@ bool IsSameFile(int fd, const fs::path& path) {
 // A new file beside target, locked for as long as the save holds it open: a save that finds
 // such a file unlocked knows that the save which made it was killed. The lock comes just after
 // the file; when a cleanup removed the file in that instant, the next name is tried.
-std::pair<fs::path, FileDescriptor> CreateTemporaryBeside(const fs::path& target, mode_t mode) {
+std::pair<FilePath, FileDescriptor> CreateTemporaryBeside(const FilePath& target, mode_t mode) {
     TemporaryNames names(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        fs::path temporary = names.Next();
+        FilePath temporary = names.Next();
         FileDescriptor file(
             ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode));
         if (file.Get() < 0) {
@@ -80,12 +82,23 @@ std::pair<fs::path, FileDescriptor> CreateTemporaryBeside(const fs::path& target
             return {temporary, std::move(file)};
         }
     }
-    return {fs::path(), FileDescriptor(-1)};
+    return {FilePath(), FileDescriptor(-1)};
 }
 
 }  // namespace
 
-void RemoveIfAbandoned(const fs::path& path) {
+std::vector<FilePath> NamesIn(const FilePath& folder) {
+    std::vector<FilePath> names;
+    DIR* directory = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (directory == nullptr) return names;
+    while (const dirent* entry = ::readdir(directory)) names.emplace_back(entry->d_name);
+    ::closedir(directory);
+    return names;
+}
+
+std::string PathText(const FilePath& path) { return path; }
+
+void RemoveIfAbandoned(const FilePath& path) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (file.Get() >= 0 && ::flock(file.Get(), LOCK_EX | LOCK_NB) == 0 &&
         IsSameFile(file.Get(), path)) {
@@ -93,7 +106,7 @@ void RemoveIfAbandoned(const fs::path& path) {
     }
 }
 
-std::optional<std::string> ReadWholeFile(const fs::path& path) {
+std::optional<std::string> ReadWholeFile(const FilePath& path) {
     // Non-blocking, so that neither opening a FIFO without a writer nor reading a terminal waits
     // for good; a regular file reads as ever.
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
@@ -119,8 +132,8 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     }
 }
 
-void ReplaceWholeFile(const fs::path& path, std::string_view content) {
-    const fs::path target = FollowSymlinks(path);
+void ReplaceWholeFile(const FilePath& path, std::string_view content) {
+    const FilePath target = FollowSymlinks(path);
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -149,21 +162,15 @@ void ReplaceWholeFile(const fs::path& path, std::string_view content) {
     }
     // The temporary file stays open, and so locked, until it has taken target's place: another
     // copy's cleanup would take an unlocked one for a killed save's and remove it. Once fsync has
-    // put the bytes on the disk, the close that follows has no write error left to report.
+    // put the bytes on the disk, the close that follows has no write error left to report, and
+    // the rename can only ever show them whole. The folder is not synced as well: a crash may
+    // then lose the rename itself, which leaves the old content, whole too.
     written = written && WriteAll(file.Get(), content) && ::fsync(file.Get()) == 0;
     if (!written || ::rename(temporary.c_str(), target.c_str()) != 0) {
         ::unlink(temporary.c_str());
         FailToCreate(path);
     }
 
-    // Makes the rename itself durable. The new content is in place already, so a failure here
-    // changes nothing the user could act on.
-    if (FileDescriptor directory(
-            ::open(target.parent_path().empty() ? "." : target.parent_path().c_str(),
-                   O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        directory.Get() >= 0) {
-        ::fsync(directory.Get());
-    }
     RemoveLeftoversBeside(target);
 }
 

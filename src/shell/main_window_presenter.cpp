@@ -150,6 +150,7 @@ void MainWindowPresenter::FormClose() {
 }
 
 void MainWindowPresenter::SessionEnd() {
+    sessionEnded_ = true;
     StoreQuietly();
     if (view_.AboutOpen()) view_.CloseAbout();
     view_.Quit(0);
@@ -212,7 +213,10 @@ void MainWindowPresenter::MenuItem5Click() { view_.RequestClose(); }
 void MainWindowPresenter::StaticText6Click() { view_.OpenUrl(registrationPage_); }
 
 void MainWindowPresenter::ReportFailure(const std::string& message) {
-    if (Ask(FailureDialog(message)) != DialogButton::Ok) view_.Kill(kKilledExitCode);
+    // The session's end, which ended the dialog's loop, has stored and ends the program.
+    if (Ask(FailureDialog(message)) != DialogButton::Ok && !sessionEnded_) {
+        view_.Kill(kKilledExitCode);
+    }
 }
 
 DialogButton MainWindowPresenter::Ask(const MessageDialog& dialog) {
@@ -242,9 +246,14 @@ void MainWindowPresenter::SetTimerOn(bool on) {
 
 void MainWindowPresenter::RunUpdate(update::UpdateMode mode) {
     Guard([&] {
-        UpdateEffect effect =
-            EffectOf(IdHTTP.RunUpdate(mode, {FieldText("userdomain"), FieldText("maindomain"),
-                                             FieldText("account"), FieldText(settings::kPassKey)}));
+        UpdateEffect effect;
+        try {
+            effect = EffectOf(
+                IdHTTP.RunUpdate(mode, {FieldText("userdomain"), FieldText("maindomain"),
+                                        FieldText("account"), FieldText(settings::kPassKey)}));
+        } catch (const update::ExchangeAborted&) {
+            return;  // the session is ending
+        }
         if (effect.memoText) view_.SetMemoText(std::move(*effect.memoText));
         if (effect.statusText) view_.SetStatusText(*effect.statusText);
         if (effect.warningText) Ask(WarningDialog(*effect.warningText));

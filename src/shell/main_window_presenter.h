@@ -2,7 +2,6 @@
 
 #include <chrono>
 #include <exception>
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <span>
@@ -99,6 +98,10 @@ class MainWindowPresenter {
     void SessionEnd();
     // SessionEnd's store alone, for a front end whose loop the session ends by itself.
     void StoreQuietly();
+    // The session is ending: an update in flight ends at once and shows nothing, and none
+    // starts after it, so that the session's end that follows comes at once. The one member
+    // that may be called from any thread, also while an update runs.
+    void AbortUpdates() { IdHTTP.Abort(); }
     // A change of the window's state: a minimised window hides to the tray, but only while the
     // icon is in a running tray; without one it stays minimised to the task bar, the way back.
     void FormWindowStateChange();
@@ -119,7 +122,7 @@ class MainWindowPresenter {
     void TrayIconLost();
 
     // The dialog for unhandled failures. Returns when the user chooses OK; otherwise the
-    // process ends at once with kKilledExitCode.
+    // process ends at once with kKilledExitCode, unless the session ended while it was open.
     void ReportFailure(const std::string& message);
     // Runs handler; what it throws goes to ReportFailure. True when it ran to its end.
     template <typename Handler>
@@ -146,7 +149,7 @@ class MainWindowPresenter {
     void LoadSettings();
 
     MainWindowView& view_;
-    std::filesystem::path executablePath_;
+    settings::FilePath executablePath_;
     std::unique_ptr<settings::SecretStore> secretStore_;
     std::string parentDomain_;
     std::span<const TextField> fields_;
@@ -159,6 +162,7 @@ class MainWindowPresenter {
     std::chrono::milliseconds autoUpdateInterval_;
     update::UpdateClient IdHTTP;
     bool timerOn_ = false;
+    bool sessionEnded_ = false;
     int openDialogs_ = 0;
     bool hiddenInTray_ = false;  // hidden by FormWindowStateChange, not shown since
 };

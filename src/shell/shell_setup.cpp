@@ -5,7 +5,7 @@
 
 namespace tolvex::shell {
 
-ShellSetup ProgramSetup(const std::filesystem::path& executablePath, update::LocalClock clock,
+ShellSetup ProgramSetup(const settings::FilePath& executablePath, update::LocalClock clock,
                         update::TimeStampFormat timeStampFormat) {
     ShellSetup setup;
     setup.executablePath = executablePath;

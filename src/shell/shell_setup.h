@@ -1,10 +1,10 @@
 #pragma once
 
 #include <chrono>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "file_path.h"
 #include "secret_store.h"
 #include "update_client.h"
 
@@ -16,7 +16,7 @@ inline constexpr std::chrono::milliseconds kAutoUpdateInterval{600000};
 // replace single fields (the executable's directory, the secret store, the service's port, the
 // clock, the interval).
 struct ShellSetup {
-    std::filesystem::path executablePath;  // tolvex.ini lies beside it
+    settings::FilePath executablePath;  // tolvex.ini lies beside it
     std::unique_ptr<settings::SecretStore> secretStore;
     // The list item and initial text of cb_maindomain, MenuItem1's caption, the end of the
     // link's caption, and the value of an absent maindomain key.
@@ -30,7 +30,7 @@ struct ShellSetup {
 
 // The build settings, the platform's secret store and the ten-minute timer, with what only the
 // front end knows: the local clock and the user's regional separators.
-ShellSetup ProgramSetup(const std::filesystem::path& executablePath, update::LocalClock clock,
+ShellSetup ProgramSetup(const settings::FilePath& executablePath, update::LocalClock clock,
                         update::TimeStampFormat timeStampFormat);
 
 // The password entry of the service that this build talks to: each service has one of its own,

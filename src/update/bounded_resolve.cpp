@@ -19,7 +19,7 @@ namespace {
 // finishes into it alone.
 struct Resolution {
     std::mutex mutex;
-    std::condition_variable finished;
+    std::condition_variable_any finished;
     bool done = false;
     tcp::resolver::results_type endpoints;
     boost::system::error_code error;
@@ -29,7 +29,7 @@ struct Resolution {
 
 tcp::resolver::results_type ResolveWithin(const std::string& host, std::uint16_t port,
                                           std::chrono::milliseconds timeout,
-                                          boost::system::error_code& error) {
+                                          boost::system::error_code& error, std::stop_token abort) {
     // The system's resolver takes no bound: a DNS server that never answers holds it for the
     // resolver's own time-outs and attempts, often half a minute. So it runs on a thread of its
     // own, left behind when the bound passes; Asio's asynchronous resolver would not do, as
@@ -58,8 +58,8 @@ tcp::resolver::results_type ResolveWithin(const std::string& host, std::uint16_t
     }
 
     std::unique_lock lock(resolution->mutex);
-    if (!resolution->finished.wait_for(lock, timeout, [&] { return resolution->done; })) {
-        error = asio::error::timed_out;
+    if (!resolution->finished.wait_for(lock, abort, timeout, [&] { return resolution->done; })) {
+        error = abort.stop_requested() ? asio::error::operation_aborted : asio::error::timed_out;
         return {};
     }
     error = resolution->error;

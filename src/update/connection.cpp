@@ -3,6 +3,7 @@
 #include "bounded_resolve.h"
 #include "socket_error.h"
 #include "update_client.h"
+#include "winsock_on_demand.h"
 
 namespace tolvex::update {
 
@@ -23,12 +24,14 @@ bool IsStaleSocket(tcp::socket& socket) {
 }
 
 tcp::resolver::results_type ResolveBefore(const std::string& host, std::uint16_t port,
-                                          Deadline deadline) {
+                                          Deadline deadline, std::stop_token abort) {
+    // The first socket work of a connection, plain or TLS.
+    StartWinsock();
     // Resolving the name is part of connecting and shares its bound.
     const auto timeout = std::chrono::duration_cast<std::chrono::milliseconds>(
         deadline - std::chrono::steady_clock::now());
     boost::system::error_code error;
-    auto endpoints = ResolveWithin(host, port, timeout, error);
+    auto endpoints = ResolveWithin(host, port, timeout, error, std::move(abort));
     // At the bound the service is as unreachable as after a connect time-out, and "Host not
     // found." would say that the name does not exist, which nobody knows yet.
     if (error == asio::error::timed_out) throw ExchangeFailure(ConnectTimeoutMessage());

@@ -4,6 +4,7 @@
 #include <boost/asio/error.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -12,6 +13,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -23,10 +25,11 @@ using Deadline = std::chrono::steady_clock::time_point;
 // See BasicConnection::IsStale.
 bool IsStaleSocket(boost::asio::ip::tcp::socket& socket);
 
-// The IPv4 addresses of host, resolved before deadline. Throws ExchangeFailure as
-// ConnectNewStream does.
+// The IPv4 addresses of host, resolved before deadline or until abort is requested. Throws
+// ExchangeFailure as ConnectNewStream does.
 boost::asio::ip::tcp::resolver::results_type ResolveBefore(const std::string& host,
-                                                           std::uint16_t port, Deadline deadline);
+                                                           std::uint16_t port, Deadline deadline,
+                                                           std::stop_token abort);
 
 // Throws the failure of connecting: the connect time-out message at the deadline, else the
 // socket error's.
@@ -42,7 +45,7 @@ inline constexpr std::size_t kUnparsedLimit = 17 * 1024 * 1024;
 // without has none. Every operation blocks the calling thread until it completes or its
 // deadline passes. A stream that always has bytes ready completes each read before its clock
 // is looked at, so an operation that starts after the deadline fails with
-// beast::error::timeout whatever the stream.
+// beast::error::timeout whatever the stream. Abort alone may be called from another thread.
 template <class AsyncStream>
 class BasicConnection {
   public:
@@ -63,6 +66,20 @@ class BasicConnection {
         }
         buffer_.clear();
     }
+
+    // Ends the operation in flight at once, and fails it and every later one with
+    // boost::asio::error::operation_aborted: for a program that is ending while the calling
+    // thread waits on the service. Safe from any thread; never throws.
+    void Abort() {
+        abort_.request_stop();
+        // Run by the thread that waits, inside the operation's wait or at the next one's start.
+        boost::asio::post(context_, [this] {
+            if (stream_) boost::beast::get_lowest_layer(*stream_).close();
+        });
+    }
+    bool Aborted() const { return abort_.stop_requested(); }
+    // Stops a wait outside the stream, such as resolving the service's name, at Abort.
+    std::stop_token AbortToken() const { return abort_.get_token(); }
 
     // The deadline of the operations that follow, until the next call.
     void ExpireAt(Deadline deadline) {
@@ -113,12 +130,13 @@ class BasicConnection {
     // returns the error that it completed with.
     template <class Start>
     boost::system::error_code Await(Start start) {
+        if (Aborted()) return boost::asio::error::operation_aborted;
         if (Deadline::clock::now() >= deadline_) return boost::beast::error::timeout;
         boost::system::error_code result;
         start([&result](boost::system::error_code error, auto&&...) { result = error; });
         context_.restart();
         context_.run();
-        return result;
+        return Aborted() ? boost::asio::error::operation_aborted : result;
     }
 
   private:
@@ -127,6 +145,7 @@ class BasicConnection {
     // Capped so that its growth by doubling never takes twice what the readers allow.
     boost::beast::flat_buffer buffer_{kUnparsedLimit};
     Deadline deadline_ = Deadline::max();
+    std::stop_source abort_;
 };
 
 // Reads from connection until assembly has what it needs. assembly.Take(buffer) gets the bytes
@@ -151,7 +170,7 @@ boost::system::error_code ReadAssembled(BasicConnection<AsyncStream>& connection
 template <class AsyncStream, class... StreamArgs>
 AsyncStream& ConnectNewStream(BasicConnection<AsyncStream>& connection, const std::string& host,
                               std::uint16_t port, Deadline deadline, StreamArgs&&... args) {
-    auto endpoints = ResolveBefore(host, port, deadline);
+    auto endpoints = ResolveBefore(host, port, deadline, connection.AbortToken());
     auto& stream = connection.Emplace(std::forward<StreamArgs>(args)...);
     connection.ExpireAt(deadline);
     auto& tcp = boost::beast::get_lowest_layer(stream);

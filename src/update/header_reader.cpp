@@ -16,15 +16,22 @@ namespace {
 // Moves the complete lines among the first budget bytes of raw into lines, each ended by CR LF
 // even where the service ended it by LF alone, as RFC 9112 section 2.2 lets a recipient accept,
 // and takes their length off budget. Stops after the empty line that ends the header and
-// returns true once it has been moved.
-bool TakeHeaderLines(boost::beast::flat_buffer& raw, std::size_t& budget, std::string& lines) {
+// returns true once it has been moved. The first searched bytes of raw are known to hold no line
+// feed, and afterwards all that is left of it, so that a long line that comes in many reads is
+// searched once.
+bool TakeHeaderLines(boost::beast::flat_buffer& raw, std::size_t& budget, std::string& lines,
+                     std::size_t& searched) {
     std::string_view bytes(static_cast<const char*>(raw.data().data()),
                            std::min(raw.size(), budget));
     std::size_t taken = 0;
     bool ended = false;
     while (!ended) {
-        std::size_t lineFeed = bytes.find('\n', taken);
-        if (lineFeed == std::string_view::npos) break;
+        std::size_t lineFeed = bytes.find('\n', std::max(taken, searched));
+        if (lineFeed == std::string_view::npos) {
+            searched = bytes.size();
+            break;
+        }
+        searched = 0;
         std::string_view line = bytes.substr(taken, lineFeed - taken);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.append(line).append("\r\n");
@@ -33,6 +40,7 @@ bool TakeHeaderLines(boost::beast::flat_buffer& raw, std::size_t& budget, std::s
     }
     raw.consume(taken);
     budget -= taken;
+    searched -= std::min(searched, taken);
     return ended;
 }
 
@@ -67,7 +75,7 @@ HeaderAssembly::HeaderAssembly(ReplyParser& parser, std::string& statusLine)
 }
 
 std::optional<error_code> HeaderAssembly::Take(boost::beast::flat_buffer& raw) {
-    ended_ = ended_ || TakeHeaderLines(raw, budget_, unparsed_);
+    ended_ = ended_ || TakeHeaderLines(raw, budget_, unparsed_, searched_);
     if (!statusLineTaken_ && !unparsed_.empty()) {
         // The first complete line is the status line.
         const std::size_t end = unparsed_.find("\r\n");

@@ -47,6 +47,7 @@ class HeaderAssembly {
     std::string& statusLine_;
     std::string unparsed_;
     std::size_t budget_ = kHeaderLimit;
+    std::size_t searched_ = 0;  // of the received bytes not yet taken, those without a line feed
     bool ended_ = false;
     bool statusLineTaken_ = false;
 };

@@ -25,6 +25,10 @@ struct UpdateClient::Impl {
     CookieJar cookies;
     std::variant<Connection, TlsConnection> connection;
 
+    bool Aborted() const {
+        return std::visit([](const auto& connection) { return connection.Aborted(); }, connection);
+    }
+
     template <class AnyConnection>
     Reply Exchange(AnyConnection& connection, const std::string& target);
     template <class AnyConnection>
@@ -37,11 +41,22 @@ UpdateClient::UpdateClient(ExchangeSettings settings, LocalClock clock, TimeStam
 UpdateClient::~UpdateClient() = default;
 
 UpdateOutcome UpdateClient::RunUpdate(UpdateMode mode, const UpdateFields& fields) {
+    if (impl_->Aborted()) throw ExchangeAborted();
     if (auto missing = CheckFields(mode, fields)) return *missing;
-    Reply reply = std::visit(
-        [&](auto& connection) { return impl_->Exchange(connection, RequestTarget(fields)); },
-        impl_->connection);
-    return OutcomeOfReply(std::move(reply), impl_->clock, impl_->format);
+    try {
+        Reply reply = std::visit(
+            [&](auto& connection) { return impl_->Exchange(connection, RequestTarget(fields)); },
+            impl_->connection);
+        return OutcomeOfReply(std::move(reply), impl_->clock, impl_->format);
+    } catch (...) {
+        // Whatever the exchange failed with, the abort caused it.
+        if (impl_->Aborted()) throw ExchangeAborted();
+        throw;
+    }
+}
+
+void UpdateClient::Abort() {
+    std::visit([](auto& connection) { connection.Abort(); }, impl_->connection);
 }
 
 template <class AnyConnection>

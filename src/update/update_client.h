@@ -37,6 +37,12 @@ class ExchangeFailure : public std::runtime_error {
     std::string Message() const { return what(); }
 };
 
+// The update was cut short by UpdateClient::Abort: there is nothing of it to show.
+class ExchangeAborted : public std::runtime_error {
+  public:
+    ExchangeAborted() : std::runtime_error("The update was aborted.") {}
+};
+
 // Local wall-clock time, as the time stamp of a successful update shows it.
 struct LocalDateTime {
     int year = 0;
@@ -79,7 +85,12 @@ class UpdateClient {
     // is complete, a time-out, a malformed or oversized reply); never throws for a missing
     // input, and never for the reply's text. After a failure the client stays usable: the
     // next call opens a new connection when it needs one.
+    // After Abort it throws ExchangeAborted instead, whatever the exchange had come to.
     UpdateOutcome RunUpdate(UpdateMode mode, const UpdateFields& fields);
+
+    // Ends the update in flight at once, and every later one before it starts: for a program
+    // that is ending. Safe from any thread, also while RunUpdate runs on another; never throws.
+    void Abort();
 
   private:
     struct Impl;

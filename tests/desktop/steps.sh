@@ -18,6 +18,7 @@ Fail() {
   [ "$BASHPID" = "$$" ] || exit 1
   trap - ERR
   echo "FAIL: $*" >&2
+  [ -z "${DISPLAY:-}" ] || { echo "--- the windows on the screen:" >&2; ShownWindows >&2; }
   Shot failure || true
   local log
   for log in "$tmp"/*.log; do
@@ -38,23 +39,34 @@ NeedTools() {
     command -v "$tool" >/dev/null || { echo "FAIL: $tool is missing (run scripts/setup)" >&2; exit 1; }
   done
 }
-# Polls COMMAND... every 0.1 s for up to waitSeconds (20 s unless the test sets it), generous for
-# a loaded 2-core machine; the client ending meanwhile fails at once, unless it is expected to end.
-waitSeconds=20
+. "$(dirname "${BASH_SOURCE[0]}")/../../scripts/wait-bound.sh"
+# Polls COMMAND... every 0.1 s for up to waitSeconds, the one bound of every wait; the client
+# ending meanwhile fails at once, unless it is expected to end. A wait that runs out says what
+# the check last printed.
 WaitUntil() {
-  local what=$1 i
+  local what=$1 end=$((SECONDS + waitSeconds))
   shift
-  for ((i = 0; i < waitSeconds * 10; i++)); do
-    if "$@" >/dev/null 2>&1; then return 0; fi
+  while ((SECONDS < end)); do
+    if "$@" >"$tmp/check.out" 2>&1; then return 0; fi
     if [ -n "${clientPid:-}" ] && [ -z "${clientMayEnd:-}" ] && ! kill -0 "$clientPid" 2>/dev/null
     then
       Fail "the client ended while waiting until $what"
     fi
     sleep 0.1
   done
-  Fail "timed out waiting until $what"
+  Fail "timed out after $waitSeconds s waiting until $what; $* last printed: $(Seen "$tmp/check.out")"
 }
+# The text of FILE, or that it is empty.
+Seen() { if [ -s "$1" ]; then cat "$1"; else echo "nothing"; fi; }
 Not() { ! "$@"; }
+# Prints each mapped window that has a name: its id, process, place and size, and name.
+ShownWindows() {
+  local w
+  for w in $(xdotool search --onlyvisible --name . 2>/dev/null); do
+    echo "$w pid $(xdotool getwindowpid "$w" 2>/dev/null || echo -) at $(Geometry "$w"):" \
+      "$(xdotool getwindowname "$w")"
+  done
+}
 # Shot NAME [WxH+X+Y]: a screenshot, of the whole screen or the part given.
 Shot() {
   mkdir -p "$shots"

@@ -1,8 +1,9 @@
 // Two running copies saving one settings file at once, each reading the file back after every
 // save. Every read sees a whole file. On POSIX no save fails: a save in progress is never taken
 // for a killed one's leftover. Windows refuses to replace a file that another handle holds open
-// (Wine always, Windows depending on version), so there a save or a read may fail while the
-// other copy is reading or replacing the file, with the usual messages and nothing else.
+// (Wine always, Windows depending on version), and to open one that a save is replacing, so there
+// a save or a read waits for the other copy's hold to end, and fails, with the usual messages and
+// nothing else, only when it outlasts the wait, as it may on a loaded machine.
 #include <gtest/gtest.h>
 
 #include <atomic>

@@ -217,7 +217,7 @@ const FileKindCase kFileKindCases[] = {
      "open", "open"},
     {"FileLongerThanAnySettingsFile",
      [](const auto& ini) {
-         WriteFile(ini, "[tolvex]\r\naccount=" + std::string(16 << 20, 'x') + "\r\n");
+         WriteFile(ini, "[tolvex]\r\naccount=" + std::string(17 << 20, 'x') + "\r\n");
      },
      "open", "open"},
 };

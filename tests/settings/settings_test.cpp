@@ -7,6 +7,7 @@
 #include "child_process.h"
 #include "keyring.h"
 #include "test_files.h"
+#include "whole_file_parts.h"
 
 namespace tolvex::settings {
 namespace {
@@ -150,6 +151,39 @@ TEST_F(Settings, UnreadKeysAreLeftAsTheFileHoldsThem) {
               "pass=file secret\r\nautoupdate=1\r\n");
 }
 
+// A foreign file of 16 MiB beside our keys loads, saves and loads again; a save that would grow a
+// file past what a read takes is refused before it writes, and the file loads as it was.
+TEST_F(Settings, WhatASaveWritesLoadsAgain) {
+    const auto fileOf = [](std::size_t size) {
+        const std::string ours = "\r\n[tolvex]\r\naccount=old\r\n";
+        std::string text = "[bulk]\r\n";
+        const std::string line = "key=" + std::string(1018, 'v') + "\r\n";
+        while (text.size() + 2 * line.size() + ours.size() <= size) text += line;
+        text += "key=" + std::string(size - text.size() - ours.size() - 6, 'v') + "\r\n";
+        return text + ours;
+    };
+    const StoredSettings typed = Values("host", "tolvex.example", "new", "", true);
+
+    WriteFile(ini_, fileOf(16u << 20));
+    ASSERT_EQ(Load().Text("account").loaded, "old");
+    Save(typed);
+    const StoredSettings saved = Load();
+    EXPECT_EQ(saved.Text("userdomain").loaded, "host");
+    EXPECT_EQ(saved.Text("account").loaded, "new");
+
+    const std::string full = fileOf(kMaxSettingsFileSize);
+    ASSERT_EQ(full.size(), kMaxSettingsFileSize);
+    WriteFile(ini_, full);
+    try {
+        Save(typed);
+        ADD_FAILURE() << "the save went through";
+    } catch (const SettingsFailure& failure) {
+        EXPECT_STREQ(failure.what(), ("Unable to create file \"" + ini_.string() + "\"").c_str());
+    }
+    EXPECT_TRUE(ReadFile(ini_) == full);
+    EXPECT_EQ(Load().Text("account").loaded, "old");
+}
+
 // No text of a field adds a section or a key to the file, nor moves one out of its section.
 TEST_F(Settings, LineBreaksInAFieldWriteNothingAfterThem) {
     WriteFile(ini_, "[tolvex]\r\n\r\n[other]\r\nk1=kept\r\n");
@@ -205,10 +239,14 @@ TEST_F(Settings, LockedEntryIsLeftAloneUntilThePasswordIsChanged) {
     EXPECT_FALSE(loaded.pass.unread);
 }
 
-// With no session bus, or a bus without a Secret Service, loading falls back to the file; a save
-// that keeps the unread password or has none to keep goes through, one with a typed password
-// stops at its password step saying that this desktop has no secret store.
-class UnreachableStore : public ::testing::TestWithParam<bool> {
+enum class Session { NoBus, BusWithoutSecretService, StalledBus };
+
+// With no session bus, a bus without a Secret Service, or a bus that stalls (its daemon stopped,
+// so that every call hangs), loading falls back to the file; a save that keeps the unread
+// password or has none to keep goes through, one with a typed password stops at its password
+// step saying that this desktop has no secret store. Each ends, the stalled bus's within the
+// bounded wait's seconds.
+class UnreachableStore : public ::testing::TestWithParam<Session> {
   protected:
     testing::ProcessResult Probe(const std::vector<std::string>& args) {
         std::vector<std::string> argv = {SETTINGS_PROBE};
@@ -218,8 +256,13 @@ class UnreachableStore : public ::testing::TestWithParam<bool> {
         return testing::RunProcess(argv, environment);
     }
 
+    void SetUp() override {
+        if (GetParam() == Session::StalledBus) bus_->Stall();
+    }
+
     std::unique_ptr<testing::BusWithoutSecretService> bus_ =
-        GetParam() ? std::make_unique<testing::BusWithoutSecretService>() : nullptr;
+        GetParam() != Session::NoBus ? std::make_unique<testing::BusWithoutSecretService>()
+                                     : nullptr;
     testing::TempDir dir_;
     std::string exe_ = (dir_ / "tolvex-client").string();
     std::filesystem::path ini_ = dir_ / "tolvex.ini";
@@ -258,9 +301,20 @@ TEST_P(UnreachableStore, SaveGoesThroughUnlessAPasswordWouldBeLost) {
               "account=me\r\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Sessions, UnreachableStore, ::testing::Bool(), [](const auto& info) {
-    return info.param ? "BusWithoutSecretService" : "NoBus";
-});
+INSTANTIATE_TEST_SUITE_P(Sessions, UnreachableStore,
+                         ::testing::Values(Session::NoBus, Session::BusWithoutSecretService,
+                                           Session::StalledBus),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Session::NoBus:
+                                     return "NoBus";
+                                 case Session::BusWithoutSecretService:
+                                     return "BusWithoutSecretService";
+                                 case Session::StalledBus:
+                                     return "StalledBus";
+                             }
+                             return "";
+                         });
 
 }  // namespace
 }  // namespace tolvex::settings

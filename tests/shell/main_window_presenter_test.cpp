@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 #include "memory_secret_store.h"
@@ -472,6 +473,38 @@ TEST_F(PresenterTest, SessionEndWhoseStoreFailsEndsWithoutADialog) {
     EXPECT_EQ(Ini(),
               "[tolvex]\r\naccount=me\r\nuserdomain=host\r\nmaindomain=parent.example\r\n"
               "autoupdate=1\r\n");
+}
+
+// The session ends while the service holds its reply back: the update ends at once and shows
+// nothing, and the session's end that follows stores and ends with code 0.
+TEST_F(PresenterTest, SessionEndDuringAnUpdateEndsItQuietly) {
+    server_.AddConnection(ConnectionScript().ReadRequest());
+    FillFields();
+    view_.status = "earlier";
+    MainWindowPresenter& presenter = Presenter();
+    std::thread sessionEnd([&] {
+        server_.WaitForRequests(1);
+        presenter.AbortUpdates();
+    });
+    presenter.Button1Click();
+    sessionEnd.join();
+    EXPECT_TRUE(view_.dialogs.empty());
+    EXPECT_EQ(view_.status, "earlier");
+    presenter.SessionEnd();
+    EXPECT_EQ(view_.quitCode, 0);
+    EXPECT_EQ(store_.Lookup().password, "secret");
+}
+
+// The session's end ends the failure dialog's loop, which answers as if cancelled: the program
+// ends with the session's code, not killed.
+TEST_F(PresenterTest, SessionEndWhileTheFailureDialogIsOpenEndsWithCodeZero) {
+    FillFields();
+    view_.answers = {DialogButton::Cancel};
+    view_.whileDialogOpen = [this] { presenter_->SessionEnd(); };
+    Presenter().ReportFailure("Read timed out");
+    EXPECT_EQ(view_.quitCode, 0);
+    EXPECT_EQ(view_.killCode, std::nullopt);
+    EXPECT_EQ(store_.Lookup().password, "secret");
 }
 
 struct InsertCase {

@@ -18,12 +18,13 @@ TEST(RegistrationPageUrl, NamesTheSchemeAndThePortOnlyOffItsOwn) {
 }
 
 TEST(ProgramSetup, TakesTheBuildSettingsAndTheFrontEndsClockAndSeparators) {
-    const ShellSetup setup = ProgramSetup("/opt/tolvex/tolvex-client",
+    const settings::FilePath executable = settings::AsciiPath("/opt/tolvex/tolvex-client");
+    const ShellSetup setup = ProgramSetup(executable,
                                           [] {
                                               return update::LocalDateTime{2026, 12, 22, 5, 7};
                                           },
                                           {"-", "."});
-    EXPECT_EQ(setup.executablePath, "/opt/tolvex/tolvex-client");
+    EXPECT_EQ(setup.executablePath, executable);
     EXPECT_NE(setup.secretStore, nullptr);
     EXPECT_EQ(setup.parentDomain, build::kParentDomain);
     EXPECT_EQ(setup.exchange.serviceHost, build::kServiceHost);

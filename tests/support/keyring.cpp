@@ -144,6 +144,39 @@ void SecretToolStore(const std::string& password) {
     ASSERT_EQ(result.exitCode, 0) << result.output;
 }
 
+pid_t KeyringDaemonPid() {
+    GError* error = nullptr;
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
+    if (bus == nullptr) throw std::runtime_error(error->message);
+    const VariantPtr reply(g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "GetConnectionUnixProcessID", g_variant_new("(s)", kSecrets), G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error));
+    g_object_unref(bus);
+    if (!reply) {
+        const std::string message = error->message;
+        g_error_free(error);
+        throw std::runtime_error("GetConnectionUnixProcessID: " + message);
+    }
+    guint32 pid = 0;
+    g_variant_get(reply.get(), "(u)", &pid);
+    return static_cast<pid_t>(pid);
+}
+
+void RestartKeyringDaemon() {
+    const char* password = std::getenv("TOLVEX_TEST_KEYRING_PASSWORD");
+    ASSERT_NE(password, nullptr) << "run the tests under scripts/with-keyring";
+    // The daemon forks and keeps its standard output: it must not be the pipe read here.
+    const ProcessResult started =
+        RunProcess({"sh", "-c",
+                    "gnome-keyring-daemon --replace --unlock --components=secrets >/dev/null 2>&1"},
+                   SessionEnvironment(), password);
+    ASSERT_EQ(started.exitCode, 0) << started.output;
+    const ProcessResult owned = RunProcess(
+        {"gdbus", "wait", "--session", "--timeout", "60", kSecrets}, SessionEnvironment());
+    ASSERT_EQ(owned.exitCode, 0) << owned.output;
+}
+
 BusWithoutSecretService::BusWithoutSecretService() {
     // No <servicedir>: the system's activation files would start gnome-keyring on demand.
     const std::filesystem::path socket = dir_ / "bus";
@@ -169,8 +202,11 @@ BusWithoutSecretService::BusWithoutSecretService() {
     address_ = "unix:path=" + socket.string();
 }
 
+void BusWithoutSecretService::Stall() { ::kill(pid_, SIGSTOP); }
+
 BusWithoutSecretService::~BusWithoutSecretService() {
     if (pid_ > 0) {
+        ::kill(pid_, SIGCONT);
         ::kill(pid_, SIGTERM);
         ::waitpid(pid_, nullptr, 0);
     }

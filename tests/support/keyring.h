@@ -40,6 +40,13 @@ int SecretToolEntryCount();
 // Stores password under section "tolvex", key "pass", service kTestService with secret-tool.
 void SecretToolStore(const std::string& password);
 
+// The process of the session's keyring daemon, which owns the Secret Service's name.
+pid_t KeyringDaemonPid();
+
+// Starts the keyring daemon again, unlocked with the keyring's password from
+// scripts/with-keyring, as at the next log-in, and waits until it owns the Secret Service's name.
+void RestartKeyringDaemon();
+
 // A session bus of its own with nothing on it that could be activated: no Secret Service.
 class BusWithoutSecretService {
   public:
@@ -49,6 +56,9 @@ class BusWithoutSecretService {
     ~BusWithoutSecretService();
     // The value for DBUS_SESSION_BUS_ADDRESS.
     const std::string& Address() const { return address_; }
+    // Stops the bus daemon (SIGSTOP), as a bus that stalls: connections are accepted, nothing
+    // is answered.
+    void Stall();
 
   private:
     TempDir dir_;
@@ -57,8 +67,7 @@ class BusWithoutSecretService {
 };
 
 // Each test starts with no password entry in the session's keyring and ends with the keyring
-// unlocked, whatever it did in between. The tests share one entry, so ctest runs them one at a
-// time (the resource lock "tolvex_keyring").
+// unlocked, whatever it did in between, so that the tests may also share one keyring.
 class KeyringTest : public ::testing::Test {
   protected:
     void SetUp() override;

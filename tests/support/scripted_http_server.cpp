@@ -177,6 +177,11 @@ void ScriptedHttpServer::Proceed() {
     changed_.notify_all();
 }
 
+void ScriptedHttpServer::WaitForRequests(std::size_t count) const {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return requests_.size() >= count; });
+}
+
 void ScriptedHttpServer::WaitUntilScriptsDone() const {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return running_ == 0; });
@@ -230,7 +235,7 @@ void ScriptedHttpServer::HoldUntilClientCloses(NativeSocket socket) const {
     }
 }
 
-void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script) {
+void ScriptedHttpServer::RunScript(NativeSocket socket, const ConnectionScript& script) {
     using Kind = ConnectionScript::Step::Kind;
     std::string pending;  // bytes received but not yet part of a recorded request
     Peer peer(socket);
@@ -248,6 +253,7 @@ void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script)
         std::lock_guard lock(mutex_);
         requests_.push_back(pending.substr(0, end + 4));
         pending.erase(0, end + 4);
+        changed_.notify_all();
         return true;
     };
     auto finish = [&] {
@@ -287,10 +293,11 @@ void ScriptedHttpServer::RunScript(NativeSocket socket, ConnectionScript script)
                 }
                 break;
             case Kind::SendWithoutEnd: {
-                // Many copies a write: over TLS each write is a record of its own, and a record
-                // for every few bytes would cost the client far more than the bytes do.
-                std::string copies;
-                while (copies.size() < 16 * 1024) copies += step.bytes;
+                // Many copies a write: with a write for each copy of a short text the sending,
+                // not the client, would set the pace (under Wine far below the client's), and
+                // over TLS each write is a record of its own.
+                std::string copies = step.bytes;
+                while (copies.size() < 64 * 1024) copies += step.bytes;
                 while (open) open = peer.SendAll(copies.data(), copies.size());
                 break;
             }

@@ -91,6 +91,8 @@ class ScriptedHttpServer {
 
     // The raw bytes of every request read so far, in the order they arrived.
     std::vector<std::string> Requests() const;
+    // Blocks until count requests have been read.
+    void WaitForRequests(std::size_t count) const;
     // How many connections the server has accepted so far.
     int ConnectionCount() const;
     // Over TLS, the name each connection sent as SNI ("" without one), once its handshake
@@ -106,7 +108,7 @@ class ScriptedHttpServer {
     class Peer;
 
     void AcceptLoop();
-    void RunScript(NativeSocket socket, ConnectionScript script);
+    void RunScript(NativeSocket socket, const ConnectionScript& script);
     bool WaitReadable(NativeSocket socket) const;
     bool WaitReadable(const Peer& peer) const;
     bool Pause(std::chrono::milliseconds interval) const;

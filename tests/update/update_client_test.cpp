@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "reply_cases.h"
@@ -179,9 +180,6 @@ TEST_F(UpdateClientTest, RepliesWithoutEndMeetABound) {
          "The reply is larger than 16 MiB."},
     };
     for (const auto& c : kCases) {
-        // Under Wine 16 MiB sent as fast as the client reads reach it more slowly than the
-        // deadline allows, unexplained yet; the in-memory stream shows these limits there.
-        if (c.replyTimeout == 30s && testsupport::RunsUnderWine()) continue;
         ScriptedHttpServer server(ServerTls());
         server.AddConnection(
             ConnectionScript().ReadRequest().Send(c.start).SendWithoutEnd(c.repeated));
@@ -195,6 +193,21 @@ TEST_F(UpdateClientTest, RepliesWithoutEndMeetABound) {
         }
         EXPECT_EQ(message, c.message) << c.name;
     }
+}
+
+// A program that ends while the service holds its reply back: the abort, from another thread,
+// ends the update long before the deadline, and every later one before it connects.
+TEST_F(UpdateClientTest, AbortEndsTheUpdateInFlightAndEveryLaterOne) {
+    server_.AddConnection(ConnectionScript().ReadRequest());
+    UpdateClient client = MakeClient(Settings(600s));
+    std::thread aborter([&] {
+        server_.WaitForRequests(1);
+        client.Abort();
+    });
+    EXPECT_THROW(client.RunUpdate(UpdateMode::Quiet, Fields()), ExchangeAborted);
+    aborter.join();
+    EXPECT_THROW(client.RunUpdate(UpdateMode::Interactive, Fields()), ExchangeAborted);
+    EXPECT_EQ(server_.ConnectionCount(), 1);
 }
 
 TEST_F(UpdateClientTest, RefusedConnection) {

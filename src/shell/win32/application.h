@@ -4,12 +4,11 @@
 
 namespace tolvex::shell::win32 {
 
-// The application object: the icon, GDI+ and the common controls for the program's life, and the
-// main window's life.
+// The application object: the icon and the common controls for the program's life, and the main
+// window's life.
 class Application {
   public:
     explicit Application(HINSTANCE instance);
-    ~Application();
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
@@ -22,7 +21,6 @@ class Application {
   private:
     HINSTANCE instance_;
     HICON icon_;
-    ULONG_PTR gdiplusToken_ = 0;
 };
 
 }  // namespace tolvex::shell::win32

@@ -19,6 +19,23 @@ namespace tolvex::shell::win32 {
 
 namespace {
 
+// GDI+, started by the first logo for the rest of the program: only the About window draws with
+// it, so a run that never opens that window never loads it. False when it cannot start.
+bool GdiplusStarted() {
+    static const struct Session {
+        ULONG_PTR token = 0;
+        bool started = false;
+        Session() {
+            const Gdiplus::GdiplusStartupInput input;
+            started = Gdiplus::GdiplusStartup(&token, &input, nullptr) == Gdiplus::Ok;
+        }
+        ~Session() {
+            if (started) Gdiplus::GdiplusShutdown(token);
+        }
+    } session;
+    return session.started;
+}
+
 // The image drawn at width x height, smoothly; at its own size it is taken as it is.
 HBITMAP BitmapOf(Gdiplus::Bitmap& image, int width, int height) {
     HBITMAP bitmap = nullptr;
@@ -47,6 +64,7 @@ HBITMAP BitmapOf(Gdiplus::Bitmap& image, int width, int height) {
 }  // namespace
 
 HBITMAP LoadLogoBitmap(HINSTANCE instance, UINT dpi) {
+    if (!GdiplusStarted()) return nullptr;
     HRSRC resource = FindResourceW(instance, MAKEINTRESOURCEW(TOLVEX_LOGO_RESOURCE), RT_RCDATA);
     if (resource == nullptr) return nullptr;
     const DWORD size = SizeofResource(instance, resource);

@@ -5,8 +5,8 @@
 namespace tolvex::shell::win32 {
 
 // The About window's logo, a JPEG image among the executable's resources, decoded by GDI+
-// (which must be started) and scaled from 96 to dpi dots per inch. The caller owns the bitmap;
-// null when it cannot be decoded.
+// (started by the first call) and scaled from 96 to dpi dots per inch. The caller owns the
+// bitmap; null when GDI+ cannot start or the image cannot be decoded.
 HBITMAP LoadLogoBitmap(HINSTANCE instance, UINT dpi);
 
 }  // namespace tolvex::shell::win32

@@ -15,7 +15,7 @@ using tolvex::win32::Utf8ToUtf16;
 namespace {
 
 // The settings file lies beside it: without it, there is no place for them.
-std::filesystem::path ExecutablePath() {
+settings::FilePath ExecutablePath() {
     std::wstring path(MAX_PATH, L'\0');
     while (true) {
         const DWORD length =

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 
 #include "auto_update_timer.h"
 #include "shell_fixture.h"
@@ -21,6 +22,21 @@ constexpr auto kShort = 20ms;
 QLabel* Status(Tfmmain& window) { return Control<QLabel>(window, "StaticText5"); }
 QCheckBox* Box(Tfmmain& window) { return Control<QCheckBox>(window, "chk_autoupdate"); }
 AutoUpdateTimer* Timer(Tfmmain& window) { return Control<AutoUpdateTimer>(window, "Timer1"); }
+
+// Runs the event loop until the timer has ticked twice.
+void AwaitTwoTicks(Tfmmain& window) {
+    QSignalSpy ticks(Timer(window), &AutoUpdateTimer::Tick);
+    QTRY_VERIFY(ticks.size() >= 2);
+}
+
+// Runs the event loop until the next tick is due, inside the handling of a tick, which holds it
+// back.
+void AwaitNextTickDue(Tfmmain& window) { QTRY_VERIFY(Timer(window)->RemainingTime() == 0ms); }
+
+// Runs the event loop until the count has run down from its start, so that a new count shows.
+void AwaitCountRunning(Tfmmain& window) {
+    QTRY_VERIFY(Timer(window)->RemainingTime() < Timer(window)->Interval());
+}
 
 }  // namespace
 
@@ -43,7 +59,9 @@ void AutoUpdateTest::noUpdateAtStartAndTheBoxStartsOff() {
     ShellFixture fixture;
     DialogRecorder dialogs;
     Tfmmain window(App(), fixture.Setup(kShort));
-    QTest::qWait(10 * kShort.count());
+    // What the start posted has run, and with no count no tick can come.
+    QCoreApplication::processEvents();
+    QVERIFY(!Timer(window)->Running());
     QVERIFY(!Box(window)->isChecked());
     QCOMPARE(Status(window)->text(), "");
     QCOMPARE(dialogs.seen.size(), 0);
@@ -74,7 +92,7 @@ void AutoUpdateTest::switchingOffDiscardsTheCount() {
     Box(window)->click();
     QVERIFY(Timer(window)->RemainingTime() < 0ms);
     Status(window)->clear();
-    QTest::qWait(10 * kShort.count());
+    QCoreApplication::processEvents();
     QCOMPARE(Status(window)->text(), "");
 }
 
@@ -83,7 +101,7 @@ void AutoUpdateTest::manualUpdateKeepsTheSchedule() {
     DialogRecorder dialogs;
     Tfmmain window(App(), fixture.Setup());
     Box(window)->click();
-    QTest::qWait(30);
+    AwaitCountRunning(window);
     const auto before = Timer(window)->RemainingTime();
     Control<QPushButton>(window, "Button1")->click();
     QCOMPARE(dialogs.seen.size(), 1);
@@ -95,7 +113,7 @@ void AutoUpdateTest::offAndOnAgainStartsANewCount() {
     ShellFixture fixture;
     Tfmmain window(App(), fixture.Setup());
     Box(window)->click();
-    QTest::qWait(30);
+    AwaitCountRunning(window);
     const auto before = Timer(window)->RemainingTime();
     Box(window)->click();
     Box(window)->click();
@@ -109,7 +127,7 @@ void AutoUpdateTest::noTickWhileTheWarningIsOpen() {
     QString statusWhileOpen = "not asked";
     DialogRecorder dialogs(QMessageBox::Ok, [&] {
         Status(window)->clear();
-        QTest::qWait(10 * kShort.count());
+        AwaitTwoTicks(window);
         statusWhileOpen = Status(window)->text();
     });
     Box(window)->click();
@@ -125,7 +143,7 @@ void AutoUpdateTest::failingTicksAreReportedOneAtATime() {
     ShellFixture fixture;
     Tfmmain window(App(), fixture.Setup(kShort));
     FillFields(window);
-    DialogRecorder dialogs(QMessageBox::Ok, [] { QTest::qWait(10 * kShort.count()); });
+    DialogRecorder dialogs(QMessageBox::Ok, [&] { AwaitNextTickDue(window); });
     Box(window)->click();
     QTRY_VERIFY(dialogs.seen.size() >= 2);
     Box(window)->click();
