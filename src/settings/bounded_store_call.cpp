@@ -128,12 +128,11 @@ void TakeAnswers(const Watch& watch) {
     }
 }
 
-// Lets a question still out come back cancelled, so that its callback frees what it holds.
-void CancelQuestion(const Watch& watch) {
-    g_cancellable_cancel(watch->cancellable.get());
+// Runs the callbacks of the watch's answers while more() holds, for at most limit.
+template <class More>
+void TakeAnswersWhile(const Watch& watch, More more, std::chrono::milliseconds limit) {
     bool expired = false;
-    GSource* timer =
-        g_timeout_source_new(static_cast<guint>(std::chrono::milliseconds(kCancelGrace).count()));
+    GSource* timer = g_timeout_source_new(static_cast<guint>(limit.count()));
     g_source_set_callback(
         timer,
         [](gpointer flag) -> gboolean {
@@ -142,9 +141,28 @@ void CancelQuestion(const Watch& watch) {
         },
         &expired, nullptr);
     g_source_attach(timer, watch->context.get());
-    while (watch->askedAt && !expired) g_main_context_iteration(watch->context.get(), TRUE);
+    while (more() && !expired) g_main_context_iteration(watch->context.get(), TRUE);
     g_source_destroy(timer);
     g_source_unref(timer);
+}
+
+// Lets a question still out come back cancelled, so that its callback frees what it holds.
+void CancelQuestion(const Watch& watch) {
+    g_cancellable_cancel(watch->cancellable.get());
+    TakeAnswersWhile(
+        watch, [&watch] { return watch->askedAt.has_value(); }, kCancelGrace);
+}
+
+// Learns who owns the service's name before the call starts: a service that died as the call
+// began would otherwise pass for one the bus is still starting, and the wait would last its
+// whole bound. False when the bus leaves the questions unanswered.
+bool LearnFirstOwner(const Watch& watch) {
+    while (!watch->answered && !watch->noBus) {
+        if (!Ask(watch)) return false;
+        TakeAnswersWhile(
+            watch, [&watch] { return watch->askedAt.has_value(); }, kBusSilenceBound);
+    }
+    return true;
 }
 
 // How the wait ended, and whether the call's thread has returned.
@@ -188,11 +206,13 @@ CallEnd CallBounded(const std::function<void(GCancellable*)>& call) {
     const auto state = std::make_shared<CallState>();
     const auto watch = std::make_shared<OwnerWatch>();
     g_main_context_push_thread_default(watch->context.get());
-    // The first question goes out as the call begins: a service that died before a later first
-    // look would pass for one still being started, and the wait would last its whole bound. And
-    // before the call's thread starts, so that GDBus's types are set up by one thread alone:
-    // two threads setting them up at once can deadlock inside GLib.
-    Ask(watch);
+    // Before the call's thread starts, also so that GDBus's types are set up by one thread
+    // alone: two threads setting them up at once can deadlock inside GLib. A silent bus leaves
+    // its question out, holding the watch.
+    if (!LearnFirstOwner(watch)) {
+        g_main_context_pop_thread_default(watch->context.get());
+        return CallEnd::BusSilent;
+    }
     std::thread worker;
     try {
         worker = std::thread([state, call] {

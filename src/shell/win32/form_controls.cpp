@@ -1,5 +1,8 @@
 #include "form_controls.h"
 
+#include <algorithm>
+#include <string>
+
 #include "dpi_scale.h"
 #include "hidden_memo.h"
 #include "utf16_text.h"
@@ -11,6 +14,8 @@ namespace {
 
 // The drop-down list's room below a combo box's field: its one item and a margin.
 constexpr int kComboListHeight = 100;
+// A combo box's field around its item: the frame and the room inside it.
+constexpr int kComboFrameHeight = 6;
 
 // How a control of each kind is made on Win32.
 struct Win32Control {
@@ -46,6 +51,40 @@ Win32Control Win32ControlOf(ControlKind kind) {
     return {L"STATIC", label};  // not reached: every kind has its case
 }
 
+// The room a control of this kind needs to show its text in one line of font: the line's
+// height, and for a framed control its frame and a pixel of room on either side; a check box,
+// with nothing to its right, also the caption's width beside its box. A font taller or wider
+// than the form's (a fallback for a missing one) would otherwise be cut at the form's size.
+SIZE RoomForFont(HWND window, const FormControl& control, HFONT font, UINT dpi) {
+    const std::wstring caption = tolvex::win32::Utf8ToUtf16(control.text);
+    HDC context = GetDC(window);
+    const HGDIOBJ previous = SelectObject(context, font);
+    TEXTMETRICW metrics{};
+    GetTextMetricsW(context, &metrics);
+    SIZE extent{};
+    GetTextExtentPoint32W(context, caption.c_str(), static_cast<int>(caption.size()), &extent);
+    SelectObject(context, previous);
+    ReleaseDC(window, context);
+    const int framed = metrics.tmHeight + 2 * (SystemMetric(SM_CYEDGE, dpi) + Scaled(1, dpi));
+    switch (control.kind) {
+        case ControlKind::Label:
+        case ControlKind::Link:
+            return {0, metrics.tmHeight};
+        case ControlKind::CheckBox:
+            return {extent.cx + SystemMetric(SM_CXMENUCHECK, dpi) + Scaled(4, dpi),
+                    metrics.tmHeight};
+        case ControlKind::Edit:
+        case ControlKind::PasswordEdit:
+        case ControlKind::EditableCombo:
+        case ControlKind::PushButton:
+            return {0, framed};
+        case ControlKind::Picture:
+        case ControlKind::Memo:
+            return {0, 0};
+    }
+    return {0, 0};  // not reached: every kind has its case
+}
+
 }  // namespace
 
 HWND CreateFormControl(HWND parent, const FormControl& control, int id) {
@@ -57,12 +96,22 @@ HWND CreateFormControl(HWND parent, const FormControl& control, int id) {
         reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
 }
 
-void PlaceFormControl(HWND window, const FormControl& control, UINT dpi, HFONT font) {
+int PlaceFormControl(HWND window, const FormControl& control, UINT dpi, HFONT font) {
     const ScaledRect place = ScaledPlace(control, dpi);
-    const int listHeight =
-        control.kind == ControlKind::EditableCombo ? Scaled(kComboListHeight, dpi) : 0;
+    const SIZE room = RoomForFont(window, control, font, dpi);
+    const int width = std::max(place.width, static_cast<int>(room.cx));
+    const int height = std::max(place.height, static_cast<int>(room.cy));
     SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    MoveWindow(window, place.left, place.top, place.width, place.height + listHeight, FALSE);
+    if (control.kind == ControlKind::EditableCombo) {
+        // Closed, the box is as tall as its field, which is its item's height and a frame.
+        SendMessageW(window, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
+                     height - Scaled(kComboFrameHeight, dpi));
+        MoveWindow(window, place.left, place.top, width, height + Scaled(kComboListHeight, dpi),
+                   FALSE);
+    } else {
+        MoveWindow(window, place.left, place.top, width, height, FALSE);
+    }
+    return place.top + height;
 }
 
 }  // namespace tolvex::shell::win32

@@ -12,7 +12,8 @@ namespace tolvex::shell::win32 {
 // (RegisterHiddenMemoClass).
 HWND CreateFormControl(HWND parent, const FormControl& control, int id);
 
-// Gives a control of a form its font and its rectangle from the form, scaled to dpi.
-void PlaceFormControl(HWND window, const FormControl& control, UINT dpi, HFONT font);
+// Gives a control of a form its font and its rectangle from the form, scaled to dpi, made taller
+// where the font needs more room than the form gives. Returns the control's bottom edge.
+int PlaceFormControl(HWND window, const FormControl& control, UINT dpi, HFONT font);
 
 }  // namespace tolvex::shell::win32

@@ -61,6 +61,12 @@ HBITMAP BitmapOf(Gdiplus::Bitmap& image, int width, int height) {
     return bitmap;
 }
 
+// The logo is drawn at twice the form's size, so that up to 192 DPI it is only ever shrunk,
+// which keeps its letters sharp.
+constexpr int kLogoDpi = 2 * static_cast<int>(kDesignDpi);
+
+int FromLogoDpi(int pixels, UINT dpi) { return MulDiv(pixels, static_cast<int>(dpi), kLogoDpi); }
+
 }  // namespace
 
 HBITMAP LoadLogoBitmap(HINSTANCE instance, UINT dpi) {
@@ -83,8 +89,8 @@ HBITMAP LoadLogoBitmap(HINSTANCE instance, UINT dpi) {
     {
         Gdiplus::Bitmap image(stream);
         if (image.GetLastStatus() == Gdiplus::Ok) {
-            bitmap = BitmapOf(image, Scaled(static_cast<int>(image.GetWidth()), dpi),
-                              Scaled(static_cast<int>(image.GetHeight()), dpi));
+            bitmap = BitmapOf(image, FromLogoDpi(static_cast<int>(image.GetWidth()), dpi),
+                              FromLogoDpi(static_cast<int>(image.GetHeight()), dpi));
         }
     }
     stream->Release();

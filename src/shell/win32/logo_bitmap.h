@@ -5,7 +5,7 @@
 namespace tolvex::shell::win32 {
 
 // The About window's logo, a JPEG image among the executable's resources, decoded by GDI+
-// (started by the first call) and scaled from 96 to dpi dots per inch. The caller owns the
+// (started by the first call) and drawn at the form's size scaled to dpi. The caller owns the
 // bitmap; null when GDI+ cannot start or the image cannot be decoded.
 HBITMAP LoadLogoBitmap(HINSTANCE instance, UINT dpi);
 

@@ -170,18 +170,24 @@ void Tfmmain::LayOut(UINT dpi) {
     const UniqueFont oldFont = std::exchange(font_, UniqueFont(FormFont(false, dpi)));
     const UniqueFont oldLinkFont = std::exchange(linkFont_, UniqueFont(FormFont(true, dpi)));
     icons_.Set(handle_, app_.Instance(), dpi);
-    // The area below the menu bar keeps the form's size whatever the real menu bar measures.
-    SetClientSize(handle_, Scaled(fmmain_form::kWindow.contentWidth, dpi),
-                  Scaled(fmmain_form::kWindow.contentHeight, dpi));
+    // How far the shown controls reach below the form's lowest, made taller for their font.
+    int formBottom = 0;
+    int placedBottom = 0;
     for (std::size_t i = 0; i < controls_.size(); ++i) {
         const FormControl& control = *fmmain_form::kControls[i];
-        PlaceFormControl(controls_[i], control, dpi,
-                         control.kind == ControlKind::Link ? linkFont_.Get() : font_.Get());
+        const int bottom =
+            PlaceFormControl(controls_[i], control, dpi,
+                             control.kind == ControlKind::Link ? linkFont_.Get() : font_.Get());
+        if (control.visible) {
+            formBottom = std::max(formBottom, Scaled(control.top + control.height, dpi));
+            placedBottom = std::max(placedBottom, bottom);
+        }
     }
-    // The combo box's closed height is its field's, which follows the font; the form's is
-    // the whole box.
-    SendMessageW(cb_maindomain, CB_SETITEMHEIGHT, static_cast<WPARAM>(-1),
-                 Scaled(fmmain_form::cb_maindomain.height - 6, dpi));
+    // The area below the menu bar keeps the form's size whatever the real menu bar measures,
+    // grown by what the taller controls add.
+    SetClientSize(
+        handle_, Scaled(fmmain_form::kWindow.contentWidth, dpi),
+        Scaled(fmmain_form::kWindow.contentHeight, dpi) + std::max(0, placedBottom - formBottom));
     WidenToCaption(StaticText6, linkFont_.Get());
     InvalidateRect(handle_, nullptr, TRUE);
 }

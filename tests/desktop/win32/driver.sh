@@ -7,12 +7,18 @@
 # The main window asks for "新細明體", which Wine renders once it names a font that is there.
 # Wine's desktop font (the dialogs, the menus, the About window) has no Chinese letters; Windows
 # links its desktop fonts to a Chinese one, and so does this prefix (Wine then draws the Latin
-# letters from the linked font too).
+# letters from the linked font too). SetUpPrefix [fallback]: with fallback, as a Windows without
+# the form's font has it, a taller CJK font stands in for both, installed into the prefix.
 SetUpPrefix() {
+  local name='AR PL UMing TW' file=uming.ttc
+  if [ "${1:-}" = fallback ]; then
+    name='Noto Sans CJK TC' file=NotoSansCJK-Regular.ttc
+    cp "/usr/share/fonts/opentype/noto/$file" "$WINEPREFIX/drive_c/windows/Fonts/"
+  fi
   "$wine" reg add 'HKCU\Software\Wine\Fonts\Replacements' /v 新細明體 /t REG_SZ \
-    /d 'AR PL UMing TW' /f >/dev/null 2>&1
+    /d "$name" /f >/dev/null 2>&1
   "$wine" reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontLink\SystemLink' \
-    /v Tahoma /t REG_MULTI_SZ /d 'uming.ttc,AR PL UMing TW' /f >/dev/null 2>&1
+    /v Tahoma /t REG_MULTI_SZ /d "$file,$name" /f >/dev/null 2>&1
 }
 # The program alone in a folder, the probe and its caption meter beside it.
 SetUpApp() {

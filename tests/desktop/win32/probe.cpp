@@ -8,8 +8,8 @@
 //                    ticked, text
 //   captions WINDOW  for each control of WINDOW (Tfmmain, Tfmabout, or dialog: the open
 //                    message dialog), the width its caption needs in the control's own font
-//                    and the width it has; fails when a caption is cut or a control reaches
-//                    past the window's client area
+//                    and the width it has, and the height its line lacks; fails when a caption
+//                    is cut or a control reaches past the window's client area
 //   limit NAME       how many characters the field NAME takes (EM_GETLIMITTEXT; the edit inside
 //                    a combo box for a combo box)
 //   dialog           the program's open message dialog: title, text, buttons
@@ -201,15 +201,18 @@ int ShowCaptions(const std::wstring& which) {
         RECT place;
         GetWindowRect(child, &place);
         MapWindowPoints(nullptr, window, reinterpret_cast<POINT*>(&place), 2);
-        const int needs = meter.Needs(child);
+        const int answer = meter.Needs(child);
+        const int needs = answer & 0xffff;
+        const int heightShort = answer >> 16;
         const bool inside = place.left >= 0 && place.top >= 0 && place.right <= area.right &&
                             place.bottom <= area.bottom;
-        const bool fits = needs <= place.right - place.left && inside;
+        const bool fits = needs <= place.right - place.left && heightShort == 0 && inside;
         cut += fits ? 0 : 1;
         const std::string name = window == main ? NameOf(main, child) : Escaped(Text(child));
         Print(name + " needs=" + std::to_string(needs) +
-              " has=" + std::to_string(place.right - place.left) + (inside ? "" : " outside") +
-              (fits ? "" : " CUT"));
+              " has=" + std::to_string(place.right - place.left) +
+              (heightShort == 0 ? "" : " lacks-height=" + std::to_string(heightShort)) +
+              (inside ? "" : " outside") + (fits ? "" : " CUT"));
     }
     return cut == 0 ? 0 : 1;
 }
