@@ -4,6 +4,17 @@ namespace tolvex::update::cases {
 
 using namespace std::string_literals;
 
+UpdateFields Fields() { return {"myhost", "tolvex.example", "me", "secret"}; }
+
+std::string FailureOf(UpdateClient& client) {
+    try {
+        client.RunUpdate(UpdateMode::Quiet, Fields());
+    } catch (const ExchangeFailure& failure) {
+        return failure.Message();
+    }
+    return "(no failure)";
+}
+
 LocalDateTime FixedTime() { return {2026, 3, 7, 9, 5}; }
 
 std::string Page(char code) {

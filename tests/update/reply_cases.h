@@ -18,6 +18,11 @@ LocalDateTime FixedTime();
 inline const std::string kSuccess = "2026/03/07 09:05 更新成功";
 inline constexpr std::size_t kOneMiB = 1024 * 1024;
 
+// The four values the tests send.
+UpdateFields Fields();
+// The message of the failure a quiet update ends in, or "(no failure)".
+std::string FailureOf(UpdateClient& client);
+
 // A page that holds the result code's marker.
 std::string Page(char code);
 // A 200 reply with a Content-Length, after the given fields (each ended by CR LF).

@@ -22,20 +22,9 @@ using testsupport::ScriptedHttpServer;
 using testsupport::TestAuthorityServer;
 using namespace cases;
 
-UpdateFields Fields() { return {"myhost", "tolvex.example", "me", "secret"}; }
-
 ExchangeSettings Settings(const std::string& host, const ScriptedHttpServer& server,
                           std::chrono::milliseconds connectTimeout = 5s) {
     return {host, server.Port(), connectTimeout, 5s, true};
-}
-
-std::string FailureOf(UpdateClient& client) {
-    try {
-        client.RunUpdate(UpdateMode::Quiet, Fields());
-    } catch (const ExchangeFailure& failure) {
-        return failure.Message();
-    }
-    return "(no failure)";
 }
 
 ConnectionScript Answer() { return ConnectionScript().ReadRequest().Send(Ok(Page('0'))); }

@@ -38,8 +38,6 @@ ConnectionScript ScriptOf(const FailureCase& c) {
     return script;
 }
 
-UpdateFields Fields() { return {"myhost", "tolvex.example", "me", "secret"}; }
-
 // Built twice: over plain TCP, and over TLS with a certificate of the test authority, which
 // SSL_CERT_FILE makes trusted, so that every rule of the exchange is shown to hold over both.
 #ifdef TOLVEX_TESTS_OVER_TLS
@@ -75,14 +73,6 @@ class UpdateClientTest : public ::testing::Test {
             "User-Agent: Mozilla/3.0 (compatible; Indy Library)\r\n";
         if (!cookie.empty()) request += "Cookie: " + std::string(cookie) + "\r\n";
         return request + "\r\n";
-    }
-    std::string FailureOf(UpdateClient& client) {
-        try {
-            client.RunUpdate(UpdateMode::Quiet, Fields());
-        } catch (const ExchangeFailure& failure) {
-            return failure.Message();
-        }
-        return "(no failure)";
     }
 
     ScriptedHttpServer server_{ServerTls()};
@@ -185,13 +175,7 @@ TEST_F(UpdateClientTest, RepliesWithoutEndMeetABound) {
             ConnectionScript().ReadRequest().Send(c.start).SendWithoutEnd(c.repeated));
         UpdateClient client(ExchangeSettings{kHost, server.Port(), 5s, c.replyTimeout, kOverTls},
                             FixedTime, TimeStampFormat{});
-        std::string message = "(no failure)";
-        try {
-            client.RunUpdate(UpdateMode::Quiet, Fields());
-        } catch (const ExchangeFailure& failure) {
-            message = failure.Message();
-        }
-        EXPECT_EQ(message, c.message) << c.name;
+        EXPECT_EQ(FailureOf(client), c.message) << c.name;
     }
 }
 
